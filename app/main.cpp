@@ -1,0 +1,14 @@
+#include "app/Module1.h"
+#include "forms/Fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Screens are hidden and shown, never closed; only 終了 ends the program.
+    app.setQuitOnLastWindowClosed(false);
+    forms::installLook();
+    Module1::Main();
+    return app.exec();
+}

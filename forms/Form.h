@@ -1,0 +1,57 @@
+#pragma once
+// A screen: a window with a fixed client area in twips, loaded, shown,
+// hidden and unloaded by its FormSlot, with the handlers named as the
+// program names them.
+#include <QPointer>
+#include <QWidget>
+
+namespace forms {
+
+class FormSlotBase;
+
+// Reasons handed to Form_QueryUnload.
+enum UnloadMode : int {
+    FromControlMenu = 0, // the close box or the window menu
+    FromCode = 1,        // the program's own unload
+    AppWindows = 2,      // the session is ending
+    TaskManager = 3,
+};
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(const QString& objectName, const QString& caption, int clientWidthTwips,
+         int clientHeightTwips, quint32 backColor);
+
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_QueryUnload(bool& Cancel, int UnloadMode);
+    virtual void Form_KeyPress(qint16& KeyAscii);
+
+    // Modeless show: centred the first time, made active, then Form_Activate.
+    void Show();
+    void Hide();
+
+    // Called by the slot that owns the screen.
+    void setOwner(FormSlotBase* owner) { owner_ = owner; }
+    // Ends what must not outlive the unload at once (timers); the window and
+    // its controls are deleted when control returns to the event loop, so a
+    // handler that unloads its own screen runs to its end.
+    void tearDown();
+
+protected:
+    // The window sees every typed character before the focused control; the
+    // character still reaches that control.
+    void setKeyPreview(bool on);
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FormSlotBase* owner_ = nullptr;
+    bool keyPreview_ = false;
+    bool centred_ = false;
+    const QEvent* lastKeyEvent_ = nullptr;
+    QPointer<QWidget> lastKeyReceiver_;
+};
+
+} // namespace forms

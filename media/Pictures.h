@@ -1,0 +1,28 @@
+#pragma once
+// Picture paths and the only ways a picture box is filled or emptied.
+#include "forms/PictureHolder.h"
+
+#include <QString>
+#include <functional>
+
+// folder + "n" + index + ".jpg"; folder ends in a separator.
+QString PicturePath(const QString& folder, qint16 index);
+// The stand-by picture: AppDir + "img\n.jpg".
+QString FallbackPicture();
+
+// Reads and decodes a picture file at the given device-pixel size (stretched).
+// Returns a null image on any failure; never throws, never blocks for long.
+using PictureLoader = std::function<QImage(const QString& path, QSize size)>;
+QImage LoadPictureFile(const QString& path, QSize size);
+// Replaces the loader used by PutPicture and LoadPicture (tests); an empty
+// function restores LoadPictureFile.
+void SetPictureLoader(PictureLoader loader);
+
+// Shows the file in the box, or the stand-by picture when the file cannot be
+// loaded, or nothing when neither can. Returns true when the file itself loaded.
+bool PutPicture(PictureHolder& box, const QString& path);
+// Plain load: on failure the box keeps what it showed and false is returned.
+bool LoadPicture(PictureHolder& box, const QString& path);
+void ClearPicture(PictureHolder& box);
+// Gives `to` the picture `from` holds, without reading any file.
+void CopyPicture(PictureHolder& to, const PictureHolder& from);

@@ -1,0 +1,21 @@
+#pragma once
+// What the play asks of the slot screen: its picture boxes, decorations,
+// timer and sound players, and the erase flags of the settings screen.
+#include "forms/PictureHolder.h"
+
+#include <QtGlobal>
+
+class MciPlayer;
+
+class SlotPort {
+public:
+    virtual ~SlotPort() = default;
+    virtual PictureHolder& bigPicture() = 0;       // Image1
+    virtual PictureHolder& corner(int i) = 0;      // Image3(0..3)
+    virtual PictureHolder& topRow(int i) = 0;      // Image5(0..9)
+    virtual void showDecorations() = 0;            // Image4(0..15), in index order
+    virtual void setTimerInterval(int ms) = 0;     // restarts the wait
+    virtual void setTimerEnabled(bool on) = 0;
+    virtual MciPlayer& player(int number) = 0;     // MMControl1..3
+    virtual bool isErased(qint16 index) = 0;       // 設定.Check1(index) non-zero
+};
