@@ -38,7 +38,6 @@ void Form::Show()
         centred_ = true;
     }
     show();
-    raise();
     activateWindow();
     Form_Activate();
 }

@@ -17,6 +17,7 @@ public:
     void setEnabled(bool on);
     // True while a tick is due (enabled with a non-zero interval).
     bool isRunning() const { return timer_.isActive(); }
+    int remainingTime() const { return timer_.remainingTime(); }
 
 signals:
     void Timer();
