@@ -54,7 +54,7 @@ void Play::keyPress(qint16 keyAscii)
 {
     // The typed character as text, compared code by code: only the plain
     // digits 1, 2 and 3 act, never their full-width forms.
-    const QString typed(QChar(char16_t(quint16(keyAscii))));
+    const QString typed = QChar(char16_t(quint16(keyAscii)));
     if (typed == IndexText(1))
         startButton();
     else if (typed == IndexText(2))

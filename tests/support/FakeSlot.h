@@ -1,0 +1,55 @@
+#pragma once
+// A slot screen without a window: picture boxes that remember their
+// picture, a timer log, players that write every command into one shared
+// log, and a settable set of erased pictures.
+#include "forms/PictureHolder.h"
+#include "media/Sound.h"
+#include "roulette/SlotPort.h"
+
+#include <QSet>
+#include <QStringList>
+#include <array>
+
+struct HeldPicture final : PictureHolder {
+    QImage image;
+    QSize decodeSize() const override { return {8, 8}; }
+    void setPicture(const QImage& picture) override { image = picture; }
+    void clearPicture() override { image = QImage(); }
+    QImage picture() const override { return image; }
+};
+
+// Logs "MMControl2 Play omo.wav" style lines; fails commands when asked to.
+struct LoggingPlayer final : MciPlayer {
+    LoggingPlayer(QString name, QStringList& log)
+        : name(std::move(name)), log(log) {}
+    void setFileName(const QString& path) override { file = path.section(QLatin1Char('/'), -1); }
+    bool command(const QString& what) override
+    {
+        log.append(name + QLatin1Char(' ') + what + (what == QLatin1String("Close") ? QString() : QLatin1Char(' ') + file));
+        return !failing;
+    }
+    QString name, file;
+    QStringList& log;
+    bool failing = false;
+};
+
+struct FakeSlot final : SlotPort {
+    HeldPicture big;
+    std::array<HeldPicture, 4> corners;
+    std::array<HeldPicture, 10> top;
+    int decorationShows = 0;
+    QStringList timerLog; // "interval 50", "enabled 1"
+    QStringList cues;
+    LoggingPlayer players[3] = {{QStringLiteral("MMControl1"), cues}, {QStringLiteral("MMControl2"), cues},
+                                {QStringLiteral("MMControl3"), cues}};
+    QSet<qint16> erased;
+
+    PictureHolder& bigPicture() override { return big; }
+    PictureHolder& corner(int i) override { return corners[size_t(i)]; }
+    PictureHolder& topRow(int i) override { return top[size_t(i)]; }
+    void showDecorations() override { ++decorationShows; }
+    void setTimerInterval(int ms) override { timerLog.append(QStringLiteral("interval %1").arg(ms)); }
+    void setTimerEnabled(bool on) override { timerLog.append(QStringLiteral("enabled %1").arg(int(on))); }
+    MciPlayer& player(int number) override { return players[number - 1]; }
+    bool isErased(qint16 index) override { return erased.contains(index); }
+};
