@@ -9,8 +9,13 @@ namespace Module1 {
 
 void Main()
 {
+    StartUp(QCoreApplication::applicationDirPath());
+}
+
+void StartUp(const QString& exeDir)
+{
     CheckGuard = 0;
-    AppDir = DirWithSeparator(QCoreApplication::applicationDirPath());
+    AppDir = DirWithSeparator(exeDir);
     PictureFolderNo = 1;
     PictureDir = FolderPath(PictureFolderNo);
     // The first touch of the settings screen loads it, hidden, before the write.

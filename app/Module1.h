@@ -36,5 +36,7 @@ QString DirWithSeparator(const QString& dir);
 
 // Start-up: folders, defaults, the settings screen's boxes, then the menu.
 void Main();
+// Main's steps for a program whose executable lies in exeDir.
+void StartUp(const QString& exeDir);
 
 } // namespace Module1

@@ -1,0 +1,74 @@
+#pragma once
+// The whole program started in a fresh game folder, as a new process would
+// be, with players that log their commands instead of sounding.
+#include "FakeSlot.h"
+#include "GameFolder.h"
+#include "app/MenuForm.h"
+#include "app/Module1.h"
+#include "app/Screens.h"
+#include "media/Pictures.h"
+#include "roulette/SlotForm.h"
+#include "settings/SettingsForm.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+struct GameSession {
+    GameFolder folder;
+    QStringList cues;
+    QStringList loads; // every picture file read, relative to the game folder
+    int playersMade = 0;
+
+    GameSession()
+    {
+        using namespace Module1;
+        SpinIndex = RangeFirst = RangeLast = CountdownSteps = TargetIndex = 0;
+        PictureFolderNo = TopRowFolderNo = CheckGuard = 0;
+        AppDir.clear();
+        PictureDir.clear();
+        TopRowDir.clear();
+        // A slot screen makes its three players in order: MMControl1, 2, 3.
+        SetPlayerFactory([this] {
+            return std::make_unique<LoggingPlayer>(QStringLiteral("MMControl%1").arg(playersMade++ % 3 + 1), cues);
+        });
+        SetPictureLoader([this](const QString& path, QSize size) {
+            loads.append(QDir(folder.path()).relativeFilePath(path));
+            return LoadPictureFile(path, size);
+        });
+        StartUp(folder.path());
+    }
+    ~GameSession()
+    {
+        Screens::destroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetPlayerFactory({});
+        SetPictureLoader({});
+    }
+
+    static SettingsForm& settings() { return Screens::settings().get(); }
+    static SlotForm& slot() { return Screens::slot().get(); }
+    static MenuForm& menu() { return Screens::menu().get(); }
+
+    // Names of the screens that are loaded and visible.
+    static QStringList visibleScreens()
+    {
+        QStringList names;
+        if (Screens::menu().isLoaded() && Screens::menu().loadedForm()->isVisible())
+            names << QStringLiteral("メニュー");
+        if (Screens::settings().isLoaded() && Screens::settings().loadedForm()->isVisible())
+            names << QStringLiteral("設定");
+        if (Screens::slot().isLoaded() && Screens::slot().loadedForm()->isVisible())
+            names << QStringLiteral("スロット");
+        return names;
+    }
+
+    static void click(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void type(QWidget* widget, QChar c)
+    {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+};
