@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 #include "assets/Decorations.h"
 #include "forms/Fonts.h"
+#include "forms/VbColor.h"
 #include "media/Pictures.h"
 #include "settings/SettingsForm.h"
 
