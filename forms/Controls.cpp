@@ -31,7 +31,8 @@ Label::Label(QWidget* parent, const QString& name, Twips at, const QString& capt
 {
     place(this, parent, name, at);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setWordWrap(true);
+    // Captions stay on one line and are clipped at the label's edge.
+    setWordWrap(false);
 }
 
 void Label::setForeColor(quint32 color)

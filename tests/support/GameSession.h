@@ -6,6 +6,7 @@
 #include "app/MenuForm.h"
 #include "app/Module1.h"
 #include "app/Screens.h"
+#include "forms/Fonts.h"
 #include "media/Pictures.h"
 #include "roulette/SlotForm.h"
 #include "settings/SettingsForm.h"
@@ -22,6 +23,7 @@ struct GameSession {
     GameSession()
     {
         using namespace Module1;
+        forms::installLook(); // as the program's main does
         SpinIndex = RangeFirst = RangeLast = CountdownSteps = TargetIndex = 0;
         PictureFolderNo = TopRowFolderNo = CheckGuard = 0;
         AppDir.clear();
