@@ -33,6 +33,8 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void drawingOrder();
+    void captionsRenderInJapaneseFonts_data();
+    void captionsRenderInJapaneseFonts();
 
 private:
     std::unique_ptr<GameSession> game_;
@@ -267,6 +269,43 @@ void TestLayout::drawingOrder()
         for (QObject* child : children)
             if (qobject_cast<forms::PictureBox*>(child) || qobject_cast<forms::Shape*>(child) || qobject_cast<QLabel*>(child))
                 QVERIFY(at(top) > at(child));
+}
+
+void TestLayout::captionsRenderInJapaneseFonts_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("menu") << "メニュー";
+    QTest::newRow("settings") << "設定";
+    QTest::newRow("slot") << "スロット";
+}
+
+void TestLayout::captionsRenderInJapaneseFonts()
+{
+    QFETCH(QString, screen);
+    QWidget* window = screenNamed(screen);
+    int checked = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            caption = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            caption = button->text();
+        if (caption.isEmpty())
+            continue;
+        // The design's fonts map to the IPA fonts, which hold every glyph used:
+        // no caption falls back to a box.
+        const QString family = QFontInfo(w->font()).family();
+        QVERIFY2(family == QStringLiteral("IPAGothic") || family == QStringLiteral("IPAPGothic"),
+                 qPrintable(w->objectName() + QStringLiteral(": ") + family));
+        const QFontMetrics metrics(w->font());
+        for (QChar c : caption)
+            QVERIFY2(metrics.inFont(c), qPrintable(w->objectName() + QStringLiteral(" lacks ") + c));
+        ++checked;
+    }
+    QVERIFY(checked >= 5);
+    const QFontMetrics title(window->font());
+    for (QChar c : window->windowTitle())
+        QVERIFY(title.inFont(c));
 }
 
 QTEST_MAIN(TestLayout)
