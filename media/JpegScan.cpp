@@ -1,0 +1,151 @@
+#include "media/JpegScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool isFrameHeader(uchar m)
+{
+    // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+bool standsAlone(uchar m)
+{
+    return m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7);
+}
+
+// Reads the frame header; false when it is malformed or a second one.
+bool readFrame(const uchar* seg, int len, uchar marker, JpegLayout& out)
+{
+    if (!out.size.isEmpty() || len < 6)
+        return false;
+    const int height = (seg[1] << 8) | seg[2];
+    const int width = (seg[3] << 8) | seg[4];
+    const int count = seg[5];
+    if (count < 1 || count > 4 || len < 6 + 3 * count || width == 0 || height == 0)
+        return false;
+    int hMax = 1;
+    int vMax = 1;
+    for (int c = 0; c < count; ++c) {
+        const int h = seg[7 + 3 * c] >> 4;
+        const int v = seg[7 + 3 * c] & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return false;
+        hMax = std::max(hMax, h);
+        vMax = std::max(vMax, v);
+    }
+    // Blocks of 64 coefficients of 2 bytes, padded to whole MCUs as libjpeg does.
+    const qint64 mcuCols = (width + 8 * hMax - 1) / (8 * hMax);
+    const qint64 mcuRows = (height + 8 * vMax - 1) / (8 * vMax);
+    for (int c = 0; c < count; ++c) {
+        const int h = seg[7 + 3 * c] >> 4;
+        const int v = seg[7 + 3 * c] & 15;
+        out.coefficientBytes += mcuCols * h * mcuRows * v * 128;
+    }
+    out.size = QSize(width, height);
+    out.components = count;
+    out.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+    return true;
+}
+
+// Index of the marker ending the entropy-coded data that starts at i, or n.
+qsizetype skipEntropyData(const uchar* p, qsizetype i, qsizetype n)
+{
+    while (i + 1 < n) {
+        const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
+        if (!ff)
+            return n;
+        i = static_cast<const uchar*>(ff) - p;
+        if (i + 1 >= n)
+            return n;
+        const uchar next = p[i + 1];
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+            i += 2;   // stuffed byte or restart marker: still data
+        else if (next == 0xFF)
+            ++i;      // fill byte before a marker
+        else
+            return i;
+    }
+    return n;
+}
+
+} // namespace
+
+JpegLayout ScanJpeg(QByteArrayView data)
+{
+    JpegLayout out;
+    const auto* p = reinterpret_cast<const uchar*>(data.data());
+    const qsizetype n = data.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return out;
+    qsizetype i = 2;
+    while (i < n) {
+        if (p[i] != 0xFF) {
+            // Stray bytes between segments: libjpeg skips them too.
+            const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
+            if (!ff)
+                break;
+            i = static_cast<const uchar*>(ff) - p;
+        }
+        while (i < n && p[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            break;
+        const uchar marker = p[i++];
+        if (marker == 0xD9) {
+            out.complete = out.scans > 0;
+            break;
+        }
+        if (marker == 0x00 || standsAlone(marker))
+            continue;
+        if (i + 2 > n)
+            break;
+        const int len = (p[i] << 8) | p[i + 1];
+        if (len < 2 || i + len > n)
+            break;
+        if (isFrameHeader(marker) && !readFrame(p + i + 2, len - 2, marker, out)) {
+            out.size = QSize();
+            break;
+        }
+        i += len;
+        if (marker == 0xDA) {
+            if (out.size.isEmpty())
+                break;
+            ++out.scans;
+            i = skipEntropyData(p, i, n);
+        }
+    }
+    if (out.size.isEmpty())
+        out.complete = false;
+    return out;
+}
+
+int JpegScaleDenominator(QSize full, QSize target, qint64 maxPixels)
+{
+    if (full.isEmpty() || target.isEmpty())
+        return 0;
+    auto decoded = [&](int d) {
+        return QSize((full.width() + d - 1) / d, (full.height() + d - 1) / d);
+    };
+    // Up to 1.5x stretch: a 12-MP photo then decodes at 1/8 (500x375) for the
+    // 543-pixel box, about a fifth faster than at 1/4, and looks the same
+    // while it changes every 50 ms.
+    auto sharpEnough = [&](QSize s) {
+        return 3 * s.width() >= 2 * target.width() && 3 * s.height() >= 2 * target.height();
+    };
+    int d = 1;
+    for (int candidate : {8, 4, 2}) {
+        if (sharpEnough(decoded(candidate))) {
+            d = candidate;
+            break;
+        }
+    }
+    while (qint64(decoded(d).width()) * decoded(d).height() > maxPixels) {
+        if (d == 8)
+            return 0;
+        d *= 2;
+    }
+    return d;
+}

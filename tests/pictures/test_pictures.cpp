@@ -1,0 +1,487 @@
+// Picture paths; which picture each kind of file (ordinary, odd or hostile)
+// puts in a box; how files are decoded; and the box helpers.
+#include "FakePictureHolder.h"
+#include "PictureFixtures.h"
+#include "app/Module1.h"
+#include "media/JpegScan.h"
+#include "media/Pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace Fixtures;
+
+using MakeFile = std::function<bool(const QDir& folder)>;
+Q_DECLARE_METATYPE(MakeFile)
+
+namespace {
+
+const QColor FileColour(210, 40, 40);
+const QColor FallbackColour(40, 60, 210);
+const QColor OtherColour(40, 190, 60);
+
+const QByteArray& fileJpeg()
+{
+    static const QByteArray bytes = encode(noisy(QSize(256, 256), FileColour), "jpeg");
+    return bytes;
+}
+
+const QByteArray& progressiveJpeg()
+{
+    static const QByteArray bytes = encode(noisy(QSize(256, 256), FileColour), "jpeg", true);
+    return bytes;
+}
+
+// What a box shows, told by the colour at its centre.
+QString seen(const QImage& picture)
+{
+    if (picture.isNull())
+        return QStringLiteral("empty");
+    const QColor c = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    if (near(c, FileColour))
+        return QStringLiteral("file");
+    if (near(c, FallbackColour))
+        return QStringLiteral("fallback");
+    if (near(c, OtherColour))
+        return QStringLiteral("other");
+    return QStringLiteral("unknown %1").arg(c.name());
+}
+
+QColor at(const QImage& image, const QString& quadrant)
+{
+    const int x = quadrant.endsWith(QLatin1Char('L')) ? image.width() / 4 : image.width() * 3 / 4;
+    const int y = quadrant.startsWith(QLatin1Char('T')) ? image.height() / 4 : image.height() * 3 / 4;
+    return image.pixelColor(x, y);
+}
+
+// A game folder: AppDir set to it, img/ and img1/ made.
+struct Game {
+    QTemporaryDir dir;
+    QDir root{dir.path()};
+    Game()
+    {
+        Module1::AppDir = Module1::DirWithSeparator(dir.path());
+        root.mkpath(QStringLiteral("img"));
+        root.mkpath(QStringLiteral("img1"));
+    }
+    QString file(const QString& relative) const { return root.filePath(relative); }
+};
+
+MakeFile bytes(const QString& name, const QByteArray& content)
+{
+    return [=](const QDir& folder) { return write(folder.filePath(name), content); };
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SetPictureLoader({}); }
+
+    void picturePath_data();
+    void picturePath();
+    void fallbackPictureIsUnderAppDir();
+
+    void putPicture_data();
+    void putPicture();
+    void caseVariants_data();
+    void caseVariants();
+
+    void jpegScale_data();
+    void jpegScale();
+    void exifOrientation_data();
+    void exifOrientation();
+    void decodesAtBoxSize_data();
+    void decodesAtBoxSize();
+    void transparencyKept();
+    void replacedFileShowsNewContent();
+
+    void putPictureTriesFileThenFallback_data();
+    void putPictureTriesFileThenFallback();
+    void loadPictureKeepsOldPictureOnFailure_data();
+    void loadPictureKeepsOldPictureOnFailure();
+    void clearPictureEmptiesBox();
+    void copyPictureReadsNoFile();
+    void emptyLoaderRestoresFileLoading();
+};
+
+void TestPictures::picturePath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first") << QStringLiteral("/game/img1/") << 0 << QStringLiteral("/game/img1/n0.jpg");
+    QTest::newRow("last") << QStringLiteral("/game/img3/") << 9 << QStringLiteral("/game/img3/n9.jpg");
+}
+
+void TestPictures::picturePath()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, index);
+    QFETCH(QString, expected);
+    QCOMPARE(PicturePath(folder, qint16(index)), expected);
+}
+
+void TestPictures::fallbackPictureIsUnderAppDir()
+{
+    Module1::AppDir = QStringLiteral("/opt/game") + QDir::separator();
+    QCOMPARE(FallbackPicture(), Module1::AppDir + QStringLiteral("img") + QDir::separator() + QStringLiteral("n.jpg"));
+}
+
+void TestPictures::putPicture_data()
+{
+    QTest::addColumn<MakeFile>("make");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<bool>("fallback");
+
+    const QByteArray jpeg = fileJpeg();
+    QByteArray random(4096, Qt::Uninitialized);
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    random[0] = 'x';   // no picture format starts so
+
+    QList<std::tuple<QString, MakeFile, bool>> cases = {
+        {"present", bytes("n3.jpg", jpeg), true},
+        {"missing", [](const QDir&) { return true; }, false},
+        {"folder missing", [](const QDir& f) { return QDir(f).removeRecursively(); }, false},
+        {"name in capitals", bytes("N3.JPG", jpeg), true},
+        {"extension in capitals", bytes("n3.JPG", jpeg), true},
+        {"PNG named .jpg", bytes("n3.jpg", encode(noisy(QSize(64, 64), FileColour), "png")), true},
+        {"GIF named .jpg", bytes("n3.jpg", gif(FileColour)), true},
+        {"progressive", bytes("n3.jpg", progressiveJpeg()), true},
+        {"CMYK", bytes("n3.jpg", cmykJpeg(QSize(64, 64), FileColour)), true},
+        {"second picture appended",
+         bytes("n3.jpg", jpeg + encode(noisy(QSize(64, 64), OtherColour), "jpeg")), true},
+        {"empty", bytes("n3.jpg", {}), false},
+        {"truncated at 2", bytes("n3.jpg", jpeg.left(2)), false},
+        {"truncated in tables", bytes("n3.jpg", jpeg.left(100)), false},
+        {"truncated at half", bytes("n3.jpg", jpeg.left(jpeg.size() / 2)), false},
+        {"truncated at 90%", bytes("n3.jpg", jpeg.left(jpeg.size() * 9 / 10)), false},
+        {"end marker missing", bytes("n3.jpg", jpeg.chopped(2)), false},
+        {"last byte missing", bytes("n3.jpg", jpeg.chopped(1)), false},
+        {"random bytes", bytes("n3.jpg", random), false},
+        {"text", bytes("n3.jpg", QByteArray("not a picture\n").repeated(50)), false},
+        {"directory", [](const QDir& f) { return f.mkdir(QStringLiteral("n3.jpg")); }, false},
+        {"dangling symlink",
+         [](const QDir& f) { return QFile::link(f.filePath("gone.jpg"), f.filePath("n3.jpg")); }, false},
+        {"symlink to a picture",
+         [jpeg](const QDir& f) {
+             return write(f.filePath("real.jpg"), jpeg) && QFile::link(f.filePath("real.jpg"), f.filePath("n3.jpg"));
+         },
+         true},
+#ifdef Q_OS_UNIX
+        {"FIFO", [](const QDir& f) { return ::mkfifo(QFile::encodeName(f.filePath("n3.jpg")).constData(), 0600) == 0; },
+         false},
+        {"symlink to a device", [](const QDir& f) { return QFile::link("/dev/zero", f.filePath("n3.jpg")); }, false},
+#endif
+        {"65535x65535 header", bytes("n3.jpg", withFrameSize(jpeg, 65535, 65535)), false},
+        {"30000x30000 header", bytes("n3.jpg", withFrameSize(jpeg, 30000, 30000)), false},
+        {"5000 empty scans",
+         bytes("n3.jpg", withEmptyScans(withFrameSize(progressiveJpeg(), 4000, 3000), 5000)), false},
+        {"progressive 50-MP header", bytes("n3.jpg", withFrameSize(progressiveJpeg(), 8192, 6144)), false},
+        {"PNG too large to decode whole", bytes("n3.jpg", blankPng(5000, 5000)), false},
+        {"GIF on a huge screen", bytes("n3.jpg", gif(FileColour, QSize(8000, 4000))), false},
+    };
+    for (const auto& [name, make, loads] : cases) {
+        QTest::addRow("%s, fallback", qPrintable(name)) << make << loads << true;
+        QTest::addRow("%s, no fallback", qPrintable(name)) << make << loads << false;
+    }
+}
+
+// The file img1/n3.jpg made as the row says; the box shows the file, the
+// stand-by picture or nothing.
+void TestPictures::putPicture()
+{
+    QFETCH(MakeFile, make);
+    QFETCH(bool, loads);
+    QFETCH(bool, fallback);
+    Game game;
+    if (fallback)
+        QVERIFY(write(game.file("img/n.jpg"), encode(noisy(QSize(64, 64), FallbackColour), "jpeg")));
+    QVERIFY(make(QDir(game.file("img1"))));
+
+    FakePictureHolder box(QSize(97, 97));
+    box.setPicture(noisy(QSize(97, 97), OtherColour));
+    const bool result = PutPicture(box, PicturePath(Module1::FolderPath(1), 3));
+
+    QCOMPARE(seen(box.picture()), loads ? "file" : fallback ? "fallback" : "empty");
+    QCOMPARE(result, loads);
+    if (!box.picture().isNull())
+        QCOMPARE(box.picture().size(), QSize(97, 97));
+}
+
+void TestPictures::caseVariants_data()
+{
+    QTest::addColumn<QStringList>("files");   // made in this order: file colour, then other colour
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("exact name wins") << QStringList{"n3.jpg", "N3.JPG"} << "file";
+    QTest::newRow("first in code-unit order") << QStringList{"N3.jpg", "n3.JPG"} << "file";
+    QTest::newRow("first in code-unit order, made last") << QStringList{"n3.Jpg", "N3.JPG"} << "other";
+    QTest::newRow("folder of that name skipped") << QStringList{"n3.JPG", "N3.jpg/"} << "file";
+}
+
+void TestPictures::caseVariants()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    Game game;
+    const QColor colours[] = {FileColour, OtherColour};
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = game.file(QStringLiteral("img1/") + files[i]);
+        if (path.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(write(path, encode(noisy(QSize(32, 32), colours[i]), "jpeg")));
+    }
+    const QString path = PicturePath(Module1::FolderPath(1), 3);
+    for (int round = 0; round < 2; ++round)
+        QCOMPARE(seen(LoadPictureFile(path, QSize(40, 40))), expected);
+}
+
+void TestPictures::jpegScale_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("denominator");
+    QTest::newRow("12 MP, big box: 500x375 is close enough") << QSize(4000, 3000) << QSize(543, 543) << 8;
+    QTest::newRow("12 MP, big box at 1.25 scale") << QSize(4000, 3000) << QSize(679, 679) << 4;
+    QTest::newRow("12 MP, small box") << QSize(4000, 3000) << QSize(40, 40) << 8;
+    QTest::newRow("2 MP: 1/4 would stretch 1.8x") << QSize(1632, 1224) << QSize(543, 543) << 2;
+    QTest::newRow("0.3 MP: whole") << QSize(640, 480) << QSize(543, 543) << 1;
+    QTest::newRow("panorama: whole is too many pixels") << QSize(60000, 300) << QSize(543, 543) << 2;
+    QTest::newRow("too many pixels even at 1/8") << QSize(65500, 65500) << QSize(543, 543) << 0;
+}
+
+// The decode scale keeps the box sharp without decoding more than needed.
+void TestPictures::jpegScale()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, box);
+    QFETCH(int, denominator);
+    QCOMPARE(JpegScaleDenominator(picture, box, 4000 * 3000), denominator);
+}
+
+void TestPictures::exifOrientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("redAt");     // where the stored top-left quadrant shows
+    QTest::addColumn<QString>("greenAt");   // where the stored top-right quadrant shows
+    const QList<std::tuple<int, QString, QString>> turns = {
+        {1, "TL", "TR"}, {2, "TR", "TL"}, {3, "BR", "BL"}, {4, "BL", "BR"},
+        {5, "TL", "BL"}, {6, "TR", "BR"}, {7, "BR", "TR"}, {8, "BL", "TL"},
+    };
+    for (const auto& [orientation, red, green] : turns) {
+        for (const QSize size : {QSize(100, 100), QSize(60, 90)}) {
+            QTest::addRow("%d in %dx%d", orientation, size.width(), size.height())
+                << orientation << size << red << green;
+        }
+    }
+}
+
+// A landscape-stored phone photo with its EXIF turn: the box shows it the
+// way the camera was held, also when the reader decodes it scaled.
+void TestPictures::exifOrientation()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QString, redAt);
+    QFETCH(QString, greenAt);
+    static const QByteArray stored =
+        encode(quadrants(QSize(1024, 768), FileColour, OtherColour, FallbackColour, Qt::gray), "jpeg");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, withExifOrientation(stored, orientation)));
+
+    const QImage picture = LoadPictureFile(path, size);
+
+    QCOMPARE(picture.size(), size);
+    QVERIFY2(near(at(picture, redAt), FileColour), qPrintable(at(picture, redAt).name()));
+    QVERIFY2(near(at(picture, greenAt), OtherColour), qPrintable(at(picture, greenAt).name()));
+}
+
+void TestPictures::decodesAtBoxSize_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("box");
+    QTest::newRow("12 MP in 543") << QSize(4000, 3000) << QSize(543, 543);
+    QTest::newRow("12 MP in 40") << QSize(4000, 3000) << QSize(40, 40);
+    QTest::newRow("12 MP in 543 at 1.25 scale") << QSize(4000, 3000) << QSize(679, 679);
+    QTest::newRow("12 MP portrait in 543") << QSize(3000, 4000) << QSize(543, 543);
+    // Whole, this would need 200 MB and fail under the reader's 128 MB limit.
+    QTest::newRow("50 MP in 543") << QSize(8192, 6144) << QSize(543, 543);
+    QTest::newRow("sides no multiple of 8") << QSize(4001, 2999) << QSize(97, 97);
+    QTest::newRow("small picture stretched up") << QSize(320, 240) << QSize(543, 543);
+    for (const int side : {33, 49, 61, 97})
+        QTest::addRow("1024x768 in %d", side) << QSize(1024, 768) << QSize(side, side);
+    QTest::newRow("non-square box") << QSize(1024, 768) << QSize(120, 80);
+}
+
+void TestPictures::decodesAtBoxSize()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, box);
+    static QMap<QString, QByteArray> made;
+    const QString key = QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
+    if (!made.contains(key))
+        made[key] = encode(quadrants(picture, FileColour, OtherColour, FallbackColour, Qt::gray), "jpeg");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n1.jpg"));
+    QVERIFY(write(path, made[key]));
+
+    const QImage image = LoadPictureFile(path, box);
+
+    QCOMPARE(image.size(), box);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QVERIFY(near(at(image, "TL"), FileColour));
+    QVERIFY(near(at(image, "TR"), OtherColour));
+    QVERIFY(near(at(image, "BL"), FallbackColour));
+    QVERIFY(near(at(image, "BR"), Qt::gray));
+}
+
+void TestPictures::transparencyKept()
+{
+    QImage source(40, 40, QImage::Format_ARGB32);
+    source.fill(Qt::transparent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n2.jpg"));
+    QVERIFY(write(path, encode(source, "png")));
+
+    const QImage image = LoadPictureFile(path, QSize(61, 61));
+
+    QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(qAlpha(image.pixel(30, 30)), 0);
+}
+
+// No cache: every load reads the file as it is now.
+void TestPictures::replacedFileShowsNewContent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n4.jpg"));
+    QVERIFY(write(path, fileJpeg()));
+    QCOMPARE(seen(LoadPictureFile(path, QSize(49, 49))), "file");
+
+    QVERIFY(write(path, encode(noisy(QSize(64, 64), OtherColour), "jpeg")));
+    QCOMPARE(seen(LoadPictureFile(path, QSize(49, 49))), "other");
+
+    const QString replacement = dir.filePath(QStringLiteral("new.jpg"));
+    QVERIFY(write(replacement, encode(noisy(QSize(64, 64), FallbackColour), "jpeg")));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(replacement, path));
+    QCOMPARE(seen(LoadPictureFile(path, QSize(49, 49))), "fallback");
+}
+
+void TestPictures::putPictureTriesFileThenFallback_data()
+{
+    QTest::addColumn<bool>("fileLoads");
+    QTest::addColumn<bool>("fallbackLoads");
+    QTest::addColumn<int>("loads");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("file") << true << true << 1 << "file";
+    QTest::newRow("fallback") << false << true << 2 << "fallback";
+    QTest::newRow("neither") << false << false << 2 << "empty";
+}
+
+void TestPictures::putPictureTriesFileThenFallback()
+{
+    QFETCH(bool, fileLoads);
+    QFETCH(bool, fallbackLoads);
+    QFETCH(int, loads);
+    QFETCH(QString, shown);
+    Module1::AppDir = QStringLiteral("/game/");
+    const QString file = QStringLiteral("/game/img2/n5.jpg");
+    QStringList paths;
+    QList<QSize> sizes;
+    SetPictureLoader([&](const QString& path, QSize size) {
+        paths << path;
+        sizes << size;
+        const bool ok = path == file ? fileLoads : fallbackLoads;
+        return ok ? noisy(QSize(2, 2), path == file ? FileColour : FallbackColour) : QImage();
+    });
+    FakePictureHolder box(QSize(61, 61));
+    box.setPicture(noisy(QSize(2, 2), OtherColour));
+
+    QCOMPARE(PutPicture(box, file), fileLoads);
+
+    QCOMPARE(seen(box.picture()), shown);
+    QCOMPARE(paths, (QStringList{file, FallbackPicture()}.mid(0, loads)));
+    QCOMPARE(sizes, QList<QSize>(loads, QSize(61, 61)));
+}
+
+void TestPictures::loadPictureKeepsOldPictureOnFailure_data()
+{
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("loads") << true << "file";
+    QTest::newRow("fails") << false << "other";
+}
+
+void TestPictures::loadPictureKeepsOldPictureOnFailure()
+{
+    QFETCH(bool, loads);
+    QFETCH(QString, shown);
+    int calls = 0;
+    SetPictureLoader([&](const QString&, QSize) {
+        ++calls;
+        return loads ? noisy(QSize(2, 2), FileColour) : QImage();
+    });
+    FakePictureHolder box(QSize(33, 33));
+    box.setPicture(noisy(QSize(2, 2), OtherColour));
+
+    QCOMPARE(LoadPicture(box, QStringLiteral("/game/img1/n1.jpg")), loads);
+
+    QCOMPARE(seen(box.picture()), shown);
+    QCOMPARE(calls, 1);   // no stand-by picture tried
+}
+
+void TestPictures::clearPictureEmptiesBox()
+{
+    FakePictureHolder box;
+    box.setPicture(noisy(QSize(2, 2), FileColour));
+    ClearPicture(box);
+    QVERIFY(box.picture().isNull());
+}
+
+void TestPictures::copyPictureReadsNoFile()
+{
+    int calls = 0;
+    SetPictureLoader([&](const QString&, QSize) {
+        ++calls;
+        return QImage();
+    });
+    FakePictureHolder from(QSize(543, 543));
+    FakePictureHolder to(QSize(97, 97));
+    from.setPicture(noisy(QSize(8, 8), FileColour));
+
+    CopyPicture(to, from);
+    QCOMPARE(to.picture(), from.picture());
+
+    FakePictureHolder empty;
+    CopyPicture(to, empty);
+    QVERIFY(to.picture().isNull());
+    QCOMPARE(calls, 0);
+}
+
+void TestPictures::emptyLoaderRestoresFileLoading()
+{
+    Game game;
+    QVERIFY(write(game.file("img1/n7.jpg"), fileJpeg()));
+    SetPictureLoader([](const QString&, QSize) { return QImage(); });
+    SetPictureLoader({});
+    FakePictureHolder box(QSize(40, 40));
+    QVERIFY(PutPicture(box, PicturePath(Module1::FolderPath(1), 7)));
+    QCOMPARE(seen(box.picture()), "file");
+}
+
+QTEST_MAIN(TestPictures)
+#include "test_pictures.moc"
