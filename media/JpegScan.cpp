@@ -130,8 +130,7 @@ int JpegScaleDenominator(QSize full, QSize target, qint64 maxPixels)
         return QSize((full.width() + d - 1) / d, (full.height() + d - 1) / d);
     };
     // Up to 1.5x stretch: a 12-MP photo then decodes at 1/8 (500x375) for the
-    // 543-pixel box, about a fifth faster than at 1/4, and looks the same
-    // while it changes every 50 ms.
+    // 543-pixel box, some 15% faster than at 1/4, for slightly softer rows.
     auto sharpEnough = [&](QSize s) {
         return 3 * s.width() >= 2 * target.width() && 3 * s.height() >= 2 * target.height();
     };
