@@ -1,0 +1,290 @@
+// Pictures per second during a spin on the real slot screen: the real event
+// loop, the screen's own 50 ms timer and real painting (run it on an X server:
+// scripts/with-xvfb). img1/ holds ten photo-like 12-MP JPEGs, so every tick
+// reads and decodes a 4000x3000 file into the 543x543 picture box.
+//
+// A picture counts as shown when the large picture box paints a picture it
+// has not painted just before. Tick times come from a wrapper around the
+// tick handler (see TickLog). Writes every interval to a CSV file and draws
+// them over time into a PNG.
+#include "BenchGame.h"
+
+#include "roulette/SlotForm.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace bench;
+
+namespace {
+
+struct Options {
+    int runs = 3;
+    int seconds = 10;
+    QString csv = QStringLiteral("spin-intervals.csv");
+    QString plot = QStringLiteral("spin-intervals.png");
+    bool silent = false;
+};
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = args.value(i + 1);
+        if (a == QStringLiteral("--runs")) {
+            o.runs = std::max(1, value.toInt());
+            ++i;
+        } else if (a == QStringLiteral("--seconds")) {
+            o.seconds = std::max(1, value.toInt());
+            ++i;
+        } else if (a == QStringLiteral("--csv")) {
+            o.csv = value;
+            ++i;
+        } else if (a == QStringLiteral("--plot")) {
+            o.plot = value;
+            ++i;
+        } else if (a == QStringLiteral("--silent")) {
+            o.silent = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n");
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
+// Paints of the large picture box: when, and which picture.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* box, const TickLog& clock)
+        : box_(static_cast<forms::PictureBox*>(box)), clock_(clock)
+    {
+        box->installEventFilter(this);
+    }
+    struct Paint {
+        qint64 ns;
+        qint64 key;
+    };
+    std::vector<Paint> paints;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.push_back({clock_.nowNs(), box_->picture().cacheKey()});
+        return false;
+    }
+
+private:
+    forms::PictureBox* box_;
+    const TickLog& clock_;
+};
+
+struct Run {
+    double picturesPerSecond = 0;
+    int ticks = 0;
+    int shown = 0;
+    std::vector<double> atSeconds; // tick times since the start button
+    std::vector<double> intervals; // ms, the first one from the start button
+    std::vector<double> tickMs;    // wall time in the handler
+    std::vector<double> tickCpuMs;
+    std::vector<double> paintDelayMs; // tick start to the paint showing its picture
+    double cpuShare = 0;             // main thread CPU time over the run's time
+    double otherCpuMs = 0;           // main thread CPU per tick outside the handler:
+                                     // painting, flushing to X, the event loop
+};
+
+Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
+{
+    log.clear();
+    watch.paints.clear();
+    const qint64 windowNs = qint64(seconds) * 1'000'000'000;
+    const qint64 cpu0 = threadCpuNs();
+    const qint64 t0 = log.nowNs();
+    slot.Command1_Click(); // すたーと
+    runEventLoop(seconds * 1000 + 20);
+    const qint64 cpu = threadCpuNs() - cpu0;
+    const qint64 t1 = log.nowNs();
+
+    Run r;
+    qint64 previous = t0;
+    for (const Tick& t : log.ticks()) {
+        if (t.startNs - t0 > windowNs)
+            break;
+        r.atSeconds.push_back(double(t.startNs - t0) / 1e9);
+        r.intervals.push_back(double(t.startNs - previous) / 1e6);
+        r.tickMs.push_back(double(t.endNs - t.startNs) / 1e6);
+        r.tickCpuMs.push_back(double(t.cpuNs) / 1e6);
+        previous = t.startNs;
+    }
+    r.ticks = int(r.intervals.size());
+    qint64 lastKey = -1;
+    for (const PaintWatch::Paint& p : watch.paints) {
+        if (p.ns - t0 > windowNs)
+            break;
+        if (p.key == lastKey)
+            continue;
+        lastKey = p.key;
+        if (p.ns < t0)
+            continue;
+        ++r.shown;
+        // The tick that put this picture in the box: the last one before the paint.
+        for (auto it = log.ticks().rbegin(); it != log.ticks().rend(); ++it)
+            if (it->endNs <= p.ns) {
+                r.paintDelayMs.push_back(double(p.ns - it->startNs) / 1e6);
+                break;
+            }
+    }
+    r.picturesPerSecond = double(r.shown) / seconds;
+    r.cpuShare = double(cpu) / double(t1 - t0);
+    qint64 handlerCpu = 0;
+    for (const Tick& t : log.ticks())
+        if (t.startNs <= t1)
+            handlerCpu += t.cpuNs;
+    r.otherCpuMs = r.ticks ? double(cpu - handlerCpu) / 1e6 / r.ticks : 0;
+
+    // すとっぷ, then let the countdown land so the next run starts from rest.
+    slot.Command2_Click();
+    runEventLoop(15000, [&slot] { return slot.play().PlayState == Idle; });
+    runEventLoop(300);
+    return r;
+}
+
+void writeCsv(const QString& path, const Run& r)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return;
+    }
+    QTextStream out(&file);
+    out << "tick,time_s,interval_ms,handler_ms,handler_cpu_ms\n";
+    for (size_t i = 0; i < r.intervals.size(); ++i)
+        out << i + 1 << ',' << QString::number(r.atSeconds[i], 'f', 4) << ','
+            << QString::number(r.intervals[i], 'f', 3) << ',' << QString::number(r.tickMs[i], 'f', 3) << ','
+            << QString::number(r.tickCpuMs[i], 'f', 3) << '\n';
+}
+
+void drawPlot(const QString& path, const Run& r, int seconds, const QString& caption)
+{
+    const QSize size(900, 420);
+    const QRect area(70, 50, size.width() - 100, size.height() - 110);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = p.font();
+    font.setPixelSize(13);
+    p.setFont(font);
+
+    const double top = std::max(100.0, std::ceil(percentile(r.intervals, 100) / 20.0) * 20.0);
+    auto x = [&](double s) { return area.left() + s / seconds * area.width(); };
+    auto y = [&](double ms) { return area.bottom() - std::min(ms, top) / top * area.height(); };
+
+    p.setPen(QColor(225, 225, 225));
+    for (double ms = 10; ms < top + 0.5; ms += 10)
+        p.drawLine(QPointF(area.left(), y(ms)), QPointF(area.right(), y(ms)));
+    p.setPen(Qt::black);
+    p.drawRect(area);
+    for (double ms = 0; ms < top + 0.5; ms += 20)
+        p.drawText(QRectF(0, y(ms) - 8, area.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(ms));
+    for (int s = 0; s <= seconds; ++s)
+        p.drawText(QRectF(x(s) - 20, area.bottom() + 4, 40, 16), Qt::AlignCenter, QString::number(s));
+    p.drawText(QRectF(area.left(), area.bottom() + 22, area.width(), 16), Qt::AlignCenter,
+               QStringLiteral("time since the start button (s)"));
+    p.save();
+    p.translate(16, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-80, -8, 160, 16), Qt::AlignCenter, QStringLiteral("tick interval (ms)"));
+    p.restore();
+
+    p.setPen(QPen(QColor(200, 30, 30), 1.5, Qt::DashLine));
+    p.drawLine(QPointF(area.left(), y(50)), QPointF(area.right(), y(50)));
+    p.drawText(QPointF(area.right() - 40, y(50) - 5), QStringLiteral("50 ms"));
+
+    p.setPen(QPen(QColor(40, 90, 200), 1));
+    for (size_t i = 1; i < r.intervals.size(); ++i)
+        p.drawLine(QPointF(x(r.atSeconds[i - 1]), y(r.intervals[i - 1])), QPointF(x(r.atSeconds[i]), y(r.intervals[i])));
+    p.setBrush(QColor(40, 90, 200));
+    for (size_t i = 0; i < r.intervals.size(); ++i)
+        p.drawEllipse(QPointF(x(r.atSeconds[i]), y(r.intervals[i])), 1.8, 1.8);
+
+    p.setPen(Qt::black);
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.drawText(QRectF(area.left(), 10, area.width(), 32), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    p.end();
+    if (!image.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const Options options = parse(app.arguments());
+    printPlatform();
+    std::printf("writing ten 4000x3000 photo-like JPEGs...\n");
+    std::fflush(stdout);
+    PhotoFolder folder({4000, 3000});
+    std::printf("img1/: ten 12-MP JPEGs, %.1f MB on average\n", double(folder.bytesInImg1()) / 10 / 1e6);
+
+    SlotForm& slot = startOnSlotScreen(folder.path(), options.silent);
+    TickLog log(slot);
+    PaintWatch watch(slot.Image1, log);
+
+    std::printf("\n%d spins of %d s on the slot screen (%s cue players)\n", options.runs, options.seconds,
+                options.silent ? "silent" : "real");
+    std::printf("int.*: tick intervals (ms); tick.*: the handler's wall and CPU time (ms); paint.dly: tick start\n"
+                "to the box painting its picture (ms); other.cpu: main-thread CPU per tick outside the handler\n"
+                "(ms); cpu%%: main-thread CPU over the run's time\n");
+    std::printf("%-4s %6s %6s %10s %8s %8s %8s %9s %9s %10s %9s %6s\n", "run", "ticks", "shown", "pictures/s",
+                "int.med", "int.p99", "int.max", "tick.med", "tick.cpu", "paint.dly", "other.cpu", "cpu%");
+    std::vector<Run> runs;
+    std::vector<double> all;
+    for (int i = 0; i < options.runs; ++i) {
+        Run r = spinOnce(slot, log, watch, options.seconds);
+        std::printf("%-4d %6d %6d %10.2f %8.2f %8.2f %8.2f %9.2f %9.2f %10.2f %9.2f %6.0f\n", i + 1, r.ticks,
+                    r.shown, r.picturesPerSecond, median(r.intervals), percentile(r.intervals, 99),
+                    percentile(r.intervals, 100), median(r.tickMs), median(r.tickCpuMs), median(r.paintDelayMs),
+                    r.otherCpuMs, 100 * r.cpuShare);
+        std::fflush(stdout);
+        all.insert(all.end(), r.intervals.begin(), r.intervals.end());
+        runs.push_back(std::move(r));
+    }
+    std::vector<double> rates;
+    for (const Run& r : runs)
+        rates.push_back(r.picturesPerSecond);
+    // The run with the median rate is the one written out and drawn.
+    std::vector<size_t> order(runs.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rates[a] < rates[b]; });
+    const Run& typical = runs[order[order.size() / 2]];
+
+    std::printf("\npictures shown per second: %.2f (median of %d runs; target >= 19.5)\n", median(rates),
+                options.runs);
+    std::printf("tick interval: median %.2f ms, p99 %.2f ms, max %.2f ms (%zu intervals, all runs)\n", median(all),
+                percentile(all, 99), percentile(all, 100), all.size());
+    std::printf("handler per tick (read + decode + hand to the box): median %.2f ms wall, %.2f ms CPU;\n"
+                "main-thread CPU per tick outside it (paint, flush, event loop): %.2f ms\n",
+                median(typical.tickMs), median(typical.tickCpuMs), typical.otherCpuMs);
+
+    writeCsv(options.csv, typical);
+    const QString caption = QStringLiteral("Spin: ten 12-MP JPEGs, %1 s — %2 pictures/s, interval median %3 ms, p99 %4 ms")
+                                .arg(options.seconds)
+                                .arg(typical.picturesPerSecond, 0, 'f', 1)
+                                .arg(median(typical.intervals), 0, 'f', 1)
+                                .arg(percentile(typical.intervals, 99), 0, 'f', 1);
+    drawPlot(options.plot, typical, options.seconds, caption);
+    std::printf("intervals of run %zu: %s, plot: %s\n", order[order.size() / 2] + 1, qPrintable(options.csv),
+                qPrintable(options.plot));
+    return 0;
+}
