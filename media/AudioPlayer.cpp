@@ -296,10 +296,11 @@ private:
             if (n > 0)
                 m_padLeft -= n;
         }
-        if (m_pos >= data.size() && m_padLeft <= 0) {
-            m_feedTimer.stop();
-            m_sound.reset();
-        }
+        // Once played out, close the stream: an idle player then holds none
+        // and the sound card may go to sleep.
+        if (m_pos >= data.size() && m_padLeft <= 0
+            && m_started.nsecsElapsed() / 1000 > m_format.durationForBytes(data.size()) + 2 * BufferUs + 200'000)
+            stop();
     }
 
     void dropSink()

@@ -271,9 +271,14 @@ void TestSoundCues::noSoundServer()
     const int cues = m.captured(1).toInt();
     QCOMPARE(cues, 15);
     qInfo("longest PlayCue without a server: %s ms", qPrintable(m.captured(2)));
-    // Qt may say once that there is no server; it must not say so per cue.
-    const int errLines = int(err.count('\n'));
-    QVERIFY2(errLines < cues / 3, err.constData());
+    // Not a speed goal (bench/sound has those): a cue that waited for the
+    // server would take seconds here (libpulse gives up after 30 s).
+    QVERIFY2(m.captured(2).toDouble() < 2000, "a cue waited for the sound server");
+    // Nothing about the missing server on stderr: not per cue, not once.
+    const QString said = QString::fromLocal8Bit(err);
+    QVERIFY2(!said.contains(QLatin1String("pulse"), Qt::CaseInsensitive)
+                 && !said.contains(QLatin1String("audio"), Qt::CaseInsensitive),
+             err.constData());
 }
 
 int main(int argc, char** argv)
