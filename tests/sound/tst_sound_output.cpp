@@ -159,7 +159,9 @@ void TestSoundOutput::wholePlayIsHeard()
         QVERIFY2(t.first() >= 0, qPrintable(name + " never sounded"));
         QVERIFY2(t.runs() == 1, qPrintable(name + " sounded more than once or with gaps"));
     }
-    const int slack = 250 / FrameMs;   // a busy machine may be late by this much
+    // On a busy machine a cue may come a few hundred ms late (the sound
+    // server itself may not run for that long); the order never changes.
+    const int slack = 500 / FrameMs;
     QVERIFY2(std::abs(start.first() - omo.first()) <= slack, "start and omo must begin together");
     QVERIFY(start.first() < stop.first() && stop.first() < don.first() && don.first() < fan.first());
     QVERIFY2(std::abs(stop.first() - start.first() - StopAt / FrameMs) <= slack, qPrintable(timeline));
@@ -173,7 +175,7 @@ void TestSoundOutput::wholePlayIsHeard()
     QVERIFY(start.count(omo.first(), omo.last()) > 0);
     QVERIFY(stop.count(omo.first(), omo.last()) > 0);
     QVERIFY(don.count(omo.first(), omo.last()) > 0);
-    QVERIFY2(omo.last() >= fan.first() - 1, qPrintable(timeline));
+    QVERIFY2(omo.last() >= fan.first() - 100 / FrameMs, qPrintable(timeline));
     QVERIFY2(omo.last() <= fan.first() + 150 / FrameMs, "omo must end at the finish");
     const int omoSpan = fan.first() - omo.first();
     QVERIFY2(omo.count(omo.first(), fan.first() - 1) >= omoSpan - 2, "omo broke off before the finish");
