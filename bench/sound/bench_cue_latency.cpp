@@ -51,11 +51,15 @@ public:
     void setFileName(const QString& path) override { m_inner->setFileName(path); }
     bool command(const QString& name) override
     {
-        if (name == QLatin1String("Play"))
-            playNs = PulseKit::nowNs();
-        return m_inner->command(name);
+        if (name != QLatin1String("Play"))
+            return m_inner->command(name);
+        playNs = PulseKit::nowNs();
+        const bool ok = m_inner->command(name);
+        playCallUs.push_back((PulseKit::nowNs() - playNs) / 1e3);
+        return ok;
     }
     qint64 playNs = -1;
+    std::vector<double> playCallUs;
 
 private:
     std::unique_ptr<MciPlayer> m_inner;
@@ -240,6 +244,11 @@ int main(int argc, char** argv)
     std::printf("  missed cues: %d of %zu\n", missed, cues.size());
     const Stats call = stats(callMs);
     std::printf("PlayCue on the calling thread, ms: median %.2f  max %.2f\n", call.median, call.max);
+    std::vector<double> playUs;
+    for (const auto& p : players)
+        playUs.insert(playUs.end(), p->playCallUs.begin(), p->playCallUs.end());
+    const Stats play = stats(playUs);
+    std::printf("\"Play\" alone, us: median %.1f  max %.1f\n", play.median, play.max);
 
     if (backend == QLatin1String("AudioPlayer")) {
         AudioPlayer player(device.id());
