@@ -5,6 +5,8 @@
 #include "app/Module1.h"
 #include "media/AudioPlayer.h"
 #include "media/Sound.h"
+#include "roulette/Play.h"
+#include "FakeSlot.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -18,21 +20,52 @@ constexpr int StopAt = 400;
 constexpr int DonAt = StopAt + 1000;
 constexpr int FanAt = StopAt + 2000;
 
-// The cues of a whole play with countdown 2, as the slot screen sounds them:
-// start and omo as the spin starts, stop as it stops, the drum on each
-// countdown tick but the last, the fanfare on the last one with omo ended.
-// `waitUntil(ms)` returns at `ms` after the first cue.
-void playWholePlayCues(MciPlayer& p1, MciPlayer& p2, MciPlayer& p3, const std::function<void(int ms)>& waitUntil)
+// The slot screen as the play logic sees it, with three real players.
+struct PlayersSlot final : SlotPort {
+    MciPlayer* players[3];
+    HeldPicture big;
+    std::array<HeldPicture, 4> corners;
+    std::array<HeldPicture, 10> top;
+    PictureHolder& bigPicture() override { return big; }
+    PictureHolder& corner(int i) override { return corners[size_t(i)]; }
+    PictureHolder& topRow(int i) override { return top[size_t(i)]; }
+    void showDecorations() override {}
+    void setTimerInterval(int) override {}
+    void setTimerEnabled(bool) override {}
+    MciPlayer& player(int number) override { return *players[number - 1]; }
+    bool isErased(qint16) override { return false; }
+};
+
+// A whole play with countdown 2, run by the play logic itself: the start
+// (start and omo cues), spin ticks, the stop, a countdown tick with the drum
+// and the last one with the fanfare and omo ended. The test drives the
+// timer's ticks; `waitUntil(ms)` returns at `ms` after the start.
+void playWholePlay(MciPlayer& p1, MciPlayer& p2, MciPlayer& p3, const std::function<void(int ms)>& waitUntil)
 {
-    PlayCue(p1, CueFile::Start);
-    PlayCue(p2, CueFile::Omo);
+    using namespace Module1;
+    RangeFirst = 0;
+    RangeLast = 9;
+    CountdownSteps = 2;
+    PictureDir = AppDir; // no pictures here: every tick's picture falls back, harmlessly
+    PlayersSlot slot;
+    slot.players[0] = &p1;
+    slot.players[1] = &p2;
+    slot.players[2] = &p3;
+    ClockRandom random;
+    Play play(slot, random);
+    play.reset();
+    play.startButton();
+    for (int at = 50; at < StopAt; at += 50) {
+        waitUntil(at);
+        play.tick();
+    }
     waitUntil(StopAt);
-    PlayCue(p1, CueFile::Stop);
+    play.stopButton();
     waitUntil(DonAt);
-    PlayCue(p3, CueFile::Don);
+    play.tick();
     waitUntil(FanAt);
-    PlayCue(p3, CueFile::Fan);
-    ClosePlayer(p2);
+    play.tick();
+    QCOMPARE(play.PlayState, qint16(Idle));
 }
 
 constexpr int FrameMs = 20;
@@ -121,7 +154,7 @@ void TestSoundOutput::wholePlayIsHeard()
     const qint64 firstSample = recorder.sampleCount();
     QElapsedTimer clock;
     clock.start();
-    playWholePlayCues(*p1, *p2, *p3, [&](int at) {
+    playWholePlay(*p1, *p2, *p3, [&](int at) {
         while (clock.elapsed() < at)
             QTest::qWait(int(std::min<qint64>(5, at - clock.elapsed())));
     });
