@@ -1,21 +1,11 @@
 // The draw of the target: its arithmetic at the edges, erased pictures,
 // fresh values on every re-seed, and fairness.
+#include "ScriptedRandom.h"
 #include "roulette/Draw.h"
 
 #include <QSet>
 #include <QTest>
 #include <cmath>
-
-namespace {
-
-struct ScriptedRandom final : RandomSource {
-    QList<float> values;
-    int reseeds = 0;
-    void reseedFromClock() override { ++reseeds; }
-    float next() override { return values.takeFirst(); }
-};
-
-} // namespace
 
 class TestDraw : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "FakeSlot.h"
 #include "PictureStubs.h"
 #include "app/Module1.h"
+#include "ScriptedRandom.h"
 #include "roulette/Play.h"
 
 #include <QTest>
@@ -10,14 +11,6 @@
 using namespace Module1;
 
 namespace {
-
-// A random source that gives the values it is told, in turn.
-struct ScriptedRandom final : RandomSource {
-    QList<float> values;
-    int reseeds = 0;
-    void reseedFromClock() override { ++reseeds; }
-    float next() override { return values.isEmpty() ? 0.0f : values.takeFirst(); }
-};
 
 // r that makes the draw land on `target` within first..last.
 float rFor(qint16 first, qint16 last, qint16 target)
