@@ -94,7 +94,7 @@ void TestPlay::workedCountdowns()
     for (int t = 0; t < steps; ++t) {
         f.play.tick();
         const bool last = t == steps - 1;
-        QCOMPARE(PictureStubs::pathOf(f.slot.big.image), pic(shown[t]));
+        QCOMPARE(PictureStubs::pathOf(f.slot.big.picture()), pic(shown[t]));
         QCOMPARE(f.play.PlayState, qint16(last ? Idle : CountingDown));
         QCOMPARE(f.play.CountdownLeft, qint16(last ? steps : steps - 1 - t));
         const QString cue = last ? QStringLiteral("fan.wav") : QStringLiteral("don.wav");
@@ -196,7 +196,7 @@ void TestPlay::wholePlaySoundsInOrder()
         "MMControl2 Close",
     };
     QCOMPARE(f.slot.cues, expected);
-    QCOMPARE(PictureStubs::pathOf(f.slot.big.image), pic(6));
+    QCOMPARE(PictureStubs::pathOf(f.slot.big.picture()), pic(6));
     QCOMPARE(f.play.PlayState, qint16(Idle));
 }
 
@@ -232,7 +232,7 @@ void TestPlay::stopBeforeFirstSpinTick()
     f.slot.big.setPicture(QImage(2, 2, QImage::Format_RGB32));
     f.play.start();
     f.play.stop();
-    QCOMPARE(f.slot.big.image.size(), QSize(2, 2)); // kept until the first countdown tick
+    QCOMPARE(f.slot.big.picture().size(), QSize(2, 2)); // kept until the first countdown tick
     QVERIFY(f.pictures.loads.isEmpty());
     QCOMPARE(f.slot.timerLog.mid(2), (QStringList{"interval 1000", "enabled 1"}));
 }
@@ -256,7 +256,7 @@ void TestPlay::missingPicturesFallBackAndPlayGoesOn()
     f.play.tick();
     f.play.tick();
     // The target's file is missing: the stand-by picture, and the play still ends.
-    QCOMPARE(PictureStubs::pathOf(f.slot.big.image), fallback);
+    QCOMPARE(PictureStubs::pathOf(f.slot.big.picture()), fallback);
     QCOMPARE(f.play.PlayState, qint16(Idle));
     QVERIFY(f.slot.cues.contains("MMControl3 Play fan.wav"));
 }
@@ -275,14 +275,14 @@ void TestPlay::topRowChoiceLandsInCorners()
         corner.setPicture(QImage(1, 1, QImage::Format_RGB32));
     f.play.start();
     for (const auto& corner : f.slot.corners)
-        QVERIFY(corner.image.isNull()); // the start empties the corners
+        QVERIFY(corner.picture().isNull()); // the start empties the corners
     QCOMPARE(f.slot.decorationShows, 1);
     f.play.stop();
     f.play.tick();
     f.play.ChosenTopIndex = 7; // a top-row click during the countdown
     f.play.tick();
     for (const auto& corner : f.slot.corners)
-        QCOMPARE(PictureStubs::pathOf(corner.image), QStringLiteral("top7"));
+        QCOMPARE(PictureStubs::pathOf(corner.picture()), QStringLiteral("top7"));
 }
 
 void TestPlay::idleTickSwitchesTimerOff()

@@ -23,9 +23,9 @@ constexpr int FanAt = StopAt + 2000;
 // The slot screen as the play logic sees it, with three real players.
 struct PlayersSlot final : SlotPort {
     MciPlayer* players[3];
-    HeldPicture big;
-    std::array<HeldPicture, 4> corners;
-    std::array<HeldPicture, 10> top;
+    FakePictureHolder big;
+    std::array<FakePictureHolder, 4> corners;
+    std::array<FakePictureHolder, 10> top;
     PictureHolder& bigPicture() override { return big; }
     PictureHolder& corner(int i) override { return corners[size_t(i)]; }
     PictureHolder& topRow(int i) override { return top[size_t(i)]; }

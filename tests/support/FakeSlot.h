@@ -2,21 +2,13 @@
 // A slot screen without a window: picture boxes that remember their
 // picture, a timer log, players that write every command into one shared
 // log, and a settable set of erased pictures.
-#include "forms/PictureHolder.h"
+#include "FakePictureHolder.h"
 #include "media/Sound.h"
 #include "roulette/SlotPort.h"
 
 #include <QSet>
 #include <QStringList>
 #include <array>
-
-struct HeldPicture final : PictureHolder {
-    QImage image;
-    QSize decodeSize() const override { return {8, 8}; }
-    void setPicture(const QImage& picture) override { image = picture; }
-    void clearPicture() override { image = QImage(); }
-    QImage picture() const override { return image; }
-};
 
 // Logs "MMControl2 Play omo.wav" style lines; fails commands when asked to.
 struct LoggingPlayer final : MciPlayer {
@@ -34,9 +26,9 @@ struct LoggingPlayer final : MciPlayer {
 };
 
 struct FakeSlot final : SlotPort {
-    HeldPicture big;
-    std::array<HeldPicture, 4> corners;
-    std::array<HeldPicture, 10> top;
+    FakePictureHolder big;
+    std::array<FakePictureHolder, 4> corners;
+    std::array<FakePictureHolder, 10> top;
     int decorationShows = 0;
     QStringList timerLog; // "interval 50", "enabled 1"
     QStringList cues;
