@@ -69,12 +69,12 @@ void TestSoak::plays()
     for (int i = 0; i < 10; ++i) {
         QImage top(1, 1, QImage::Format_RGB32);
         top.setText(QStringLiteral("path"), QStringLiteral("top%1").arg(i));
-        slot.top[size_t(i)].image = top;
+        slot.top[size_t(i)].setPicture(top);
     }
 
     auto inRange = [](qint16 i) { return i >= RangeFirst && i <= RangeLast; };
     auto pic = [](qint16 i) { return PictureDir + QStringLiteral("n%1.jpg").arg(i); };
-    auto shown = [&] { return PictureStubs::pathOf(slot.big.image); };
+    auto shown = [&] { return PictureStubs::pathOf(slot.big.picture()); };
     // A stray input that means nothing in the current phase.
     auto stray = [&](int phase) {
         ++counts.strayInputs;
@@ -203,7 +203,7 @@ void TestSoak::plays()
             QCOMPARE(play.CountdownLeft, CountdownSteps);
             QCOMPARE(slot.timerLog.last(), QStringLiteral("enabled 0"));
             for (int c = 0; c < 4; ++c)
-                QCOMPARE(PictureStubs::pathOf(slot.corners[size_t(c)].image), QStringLiteral("top%1").arg(play.ChosenTopIndex));
+                QCOMPARE(PictureStubs::pathOf(slot.corners[size_t(c)].picture()), QStringLiteral("top%1").arg(play.ChosenTopIndex));
             // Every picture asked for during the play lies in the range.
             for (const QString& path : std::as_const(pictures.loads)) {
                 const int i = path.section(QLatin1Char('n'), -1).section(QLatin1Char('.'), 0, 0).toInt();
