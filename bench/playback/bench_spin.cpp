@@ -106,6 +106,8 @@ Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
     watch.paints.clear();
     const qint64 windowNs = qint64(seconds) * 1'000'000'000;
     const qint64 cpu0 = threadCpuNs();
+    // The picture on show before the start does not count when it is painted again.
+    const qint64 before = slot.Image1->picture().cacheKey();
     const qint64 t0 = log.nowNs();
     slot.Command1_Click(); // すたーと
     runEventLoop(seconds * 1000 + 20);
@@ -124,7 +126,7 @@ Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
         previous = t.startNs;
     }
     r.ticks = int(r.intervals.size());
-    qint64 lastKey = -1;
+    qint64 lastKey = before;
     for (const PaintWatch::Paint& p : watch.paints) {
         if (p.ns - t0 > windowNs)
             break;
@@ -156,6 +158,15 @@ Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
     return r;
 }
 
+// The machine's one-minute load average, as text.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
+
 void writeCsv(const QString& path, const Run& r)
 {
     QFile file(path);
@@ -171,7 +182,7 @@ void writeCsv(const QString& path, const Run& r)
             << QString::number(r.tickCpuMs[i], 'f', 3) << '\n';
 }
 
-void drawPlot(const QString& path, const Run& r, int seconds, const QString& caption)
+void drawPlot(const QString& path, const Run& r, int seconds, const QString& caption, const QString& note)
 {
     const QSize size(900, 420);
     const QRect area(70, 50, size.width() - 100, size.height() - 110);
@@ -219,6 +230,10 @@ void drawPlot(const QString& path, const Run& r, int seconds, const QString& cap
     font.setPixelSize(14);
     p.setFont(font);
     p.drawText(QRectF(area.left(), 10, area.width(), 32), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QRectF(area.left(), size.height() - 22, area.width(), 18), Qt::AlignRight | Qt::AlignVCenter, note);
     p.end();
     if (!image.save(path))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -239,6 +254,8 @@ int main(int argc, char** argv)
     SlotForm& slot = startOnSlotScreen(folder.path(), options.silent);
     TickLog log(slot);
     PaintWatch watch(slot.Image1, log);
+    const QString loadBefore = loadAverage();
+    std::printf("load average: %s\n", qPrintable(loadBefore));
 
     std::printf("\n%d spins of %d s on the slot screen (%s cue players)\n", options.runs, options.seconds,
                 options.silent ? "silent" : "real");
@@ -283,7 +300,8 @@ int main(int argc, char** argv)
                                 .arg(typical.picturesPerSecond, 0, 'f', 1)
                                 .arg(median(typical.intervals), 0, 'f', 1)
                                 .arg(percentile(typical.intervals, 99), 0, 'f', 1);
-    drawPlot(options.plot, typical, options.seconds, caption);
+    drawPlot(options.plot, typical, options.seconds, caption,
+             QStringLiteral("2 shared cores; load average before the runs: %1").arg(loadBefore));
     std::printf("intervals of run %zu: %s, plot: %s\n", order[order.size() / 2] + 1, qPrintable(options.csv),
                 qPrintable(options.plot));
     return 0;
