@@ -164,13 +164,13 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     Module1::AppDir = Module1::DirWithSeparator(dir.path());
     QDir().mkpath(Module1::AppDir + QStringLiteral("sound"));
-    const WavWriter::Spec cueSpec{WavWriter::Pcm, WavWriter::Pcm, 16, 1, 44100};
+    const WavWriter::Format cueFormat{WavWriter::Pcm, WavWriter::Pcm, 16, 1, 44100};
     WavWriter::writeFile(Module1::AppDir + Module1::NativePath(CueFile::Don),
-                         WavWriter::wav(cueSpec, WavWriter::tone(1000, 0.2, cueSpec.rate, 1, 0.5)));
+                         WavWriter::wav(cueFormat, WavWriter::tone(1000, 0.2, cueFormat.rate, 1, 0.5)));
     // A long background loop as users drop in: 20 s, 16-bit stereo.
-    const WavWriter::Spec longSpec{WavWriter::Pcm, WavWriter::Pcm, 16, 2, 44100};
+    const WavWriter::Format longFormat{WavWriter::Pcm, WavWriter::Pcm, 16, 2, 44100};
     const QString longFile = Module1::AppDir + Module1::NativePath(CueFile::Omo);
-    WavWriter::writeFile(longFile, WavWriter::wav(longSpec, WavWriter::tone(300, 20, longSpec.rate, 2, 0.2)));
+    WavWriter::writeFile(longFile, WavWriter::wav(longFormat, WavWriter::tone(300, 20, longFormat.rate, 2, 0.2)));
 
     PulseKit::MonitorRecorder recorder;
     recorder.start(sink.monitor());

@@ -15,7 +15,7 @@ struct CueTone {
     const char* name;
     double hz;           // multiples of 50 Hz: bin centres of a 20 ms frame
     double seconds;
-    WavWriter::Spec spec;
+    WavWriter::Format format;
 };
 
 inline const std::vector<CueTone>& cueTones()
@@ -38,8 +38,8 @@ inline bool writeCueFiles(const QString& appDir, double amplitude = 0.2)
         const QString path = appDir + Module1::NativePath(t.file);
         if (!QDir().mkpath(QFileInfo(path).path()))
             return false;
-        if (!WavWriter::writeFile(path, WavWriter::wav(t.spec, WavWriter::tone(t.hz, t.seconds, t.spec.rate,
-                                                                                 t.spec.channels, amplitude))))
+        if (!WavWriter::writeFile(path, WavWriter::wav(t.format, WavWriter::tone(t.hz, t.seconds, t.format.rate,
+                                                                                 t.format.channels, amplitude))))
             return false;
     }
     return true;

@@ -14,7 +14,7 @@ namespace WavWriter {
 
 enum : quint16 { Pcm = 1, Float = 3, Extensible = 0xFFFE };
 
-struct Spec {
+struct Format {
     quint16 format = Pcm;
     quint16 subformat = Pcm;   // used when format is Extensible
     int bits = 16;
@@ -34,7 +34,7 @@ inline qint64 code(double v, int bits)
     return std::clamp<qint64>(std::llround(v * scale), qint64(-scale), qint64(scale) - 1);
 }
 
-inline QByteArray encode(const Spec& s, const std::vector<double>& interleaved)
+inline QByteArray encode(const Format& s, const std::vector<double>& interleaved)
 {
     QByteArray out;
     const int bytes = s.sampleBytes();
@@ -60,7 +60,7 @@ inline QByteArray encode(const Spec& s, const std::vector<double>& interleaved)
     return out;
 }
 
-inline QByteArray fmtBody(const Spec& s)
+inline QByteArray fmtBody(const Format& s)
 {
     QByteArray b;
     const int block = s.channels * s.sampleBytes();
@@ -100,7 +100,7 @@ inline QByteArray riff(const QByteArray& chunks, std::optional<quint32> declared
     return b;
 }
 
-inline QByteArray wav(const Spec& s, const std::vector<double>& interleaved)
+inline QByteArray wav(const Format& s, const std::vector<double>& interleaved)
 {
     return riff(chunk("fmt ", fmtBody(s)) + chunk("data", encode(s, interleaved)));
 }

@@ -15,7 +15,7 @@
 
 using namespace WavWriter;
 using Maker = std::function<QString(const QString& dir)>;
-Q_DECLARE_METATYPE(WavWriter::Spec)
+Q_DECLARE_METATYPE(WavWriter::Format)
 Q_DECLARE_METATYPE(Maker)
 
 namespace {
@@ -38,7 +38,7 @@ std::vector<double> ramp(qint64 frames, int channels)
     return v;
 }
 
-QString spec(const Spec& s)
+QString describe(const Format& s)
 {
     const char* kind = s.format == Extensible ? (s.subformat == Float ? "ext-float" : "ext-pcm")
                                               : (s.format == Float ? "float" : "pcm");
@@ -47,7 +47,7 @@ QString spec(const Spec& s)
 
 // A small honest file the hostile cases start from: 16-bit mono, 100 frames.
 constexpr int BaseFrames = 100;
-const Spec Base{Pcm, Pcm, 16, 1, 8000};
+const Format Base{Pcm, Pcm, 16, 1, 8000};
 QByteArray baseFmt() { return chunk("fmt ", fmtBody(Base)); }
 QByteArray baseData() { return encode(Base, ramp(BaseFrames, 1)); }
 QByteArray baseFile() { return wav(Base, ramp(BaseFrames, 1)); }
@@ -82,7 +82,7 @@ private slots:
 
 void TestWavDecoder::formats_data()
 {
-    QTest::addColumn<Spec>("spec");
+    QTest::addColumn<Format>("fmt");
     QTest::addColumn<int>("frames");
 
     struct Layout { quint16 format, subformat; int bits; };
@@ -95,34 +95,34 @@ void TestWavDecoder::formats_data()
     for (const Layout& l : layouts)
         for (int channels : {1, 2})
             for (int rate : {8000, 22050, 44100, 48000, 96000}) {
-                const Spec s{l.format, l.subformat, l.bits, channels, rate};
-                QTest::newRow(qPrintable(spec(s))) << s << 441;
+                const Format s{l.format, l.subformat, l.bits, channels, rate};
+                QTest::newRow(qPrintable(describe(s))) << s << 441;
             }
     // More than two channels: the first two are kept.
-    const Spec quad{Extensible, Pcm, 16, 4, 48000};
-    QTest::newRow(qPrintable(spec(quad))) << quad << 300;
+    const Format quad{Extensible, Pcm, 16, 4, 48000};
+    QTest::newRow(qPrintable(describe(quad))) << quad << 300;
 }
 
 void TestWavDecoder::formats()
 {
-    QFETCH(Spec, spec);
+    QFETCH(Format, fmt);
     QFETCH(int, frames);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("ramp.wav"));
-    QVERIFY(writeFile(path, wav(spec, ramp(frames, spec.channels))));
+    QVERIFY(writeFile(path, wav(fmt, ramp(frames, fmt.channels))));
 
     DecodedSound sound;
     QString why;
     QVERIFY2(Wav::DecodeFile(path, sound, &why), qPrintable(why));
-    QCOMPARE(sound.sampleRate, spec.rate);
-    QCOMPARE(sound.channels, std::min(spec.channels, 2));
+    QCOMPARE(sound.sampleRate, fmt.rate);
+    QCOMPARE(sound.channels, std::min(fmt.channels, 2));
     QCOMPARE(sound.frameCount(), qint64(frames));
 
     // Within one step of the stored resolution of the value written, or of
     // the float the player keeps, whichever is coarser.
     const double floatStep = std::ldexp(1.0, -23);
-    const double step = spec.floating() ? floatStep : std::max(floatStep, std::ldexp(1.0, 1 - spec.bits));
+    const double step = fmt.floating() ? floatStep : std::max(floatStep, std::ldexp(1.0, 1 - fmt.bits));
     const float* s = sound.data();
     for (qint64 i = 0; i < frames; ++i)
         for (int c = 0; c < sound.channels; ++c) {
@@ -150,7 +150,7 @@ void TestWavDecoder::floatValuesAreSanitized()
     QFETCH(double, stored);
     QFETCH(float, played);
     for (int bits : {32, 64}) {
-        const Spec s{Float, Float, bits, 1, 44100};
+        const Format s{Float, Float, bits, 1, 44100};
         DecodedSound sound;
         QVERIFY(Wav::Decode(wav(s, {0.5, stored, 0.5}), sound));
         QCOMPARE(sound.frameCount(), qint64(3));
@@ -166,7 +166,7 @@ void TestWavDecoder::hostile_data()
     const QByteArray whole = baseFile();
     const int header = 44;
     QTest::newRow("truncated in the samples") << file(whole.left(header + 60 * 2)) << 60;
-    const Spec stereo{Pcm, Pcm, 16, 2, 8000};
+    const Format stereo{Pcm, Pcm, 16, 2, 8000};
     QTest::newRow("truncated mid-frame")
         << file(wav(stereo, ramp(BaseFrames, 2)).left(header + 50 * 4 + 3)) << 50;
     QTest::newRow("truncated in the format chunk") << file(whole.left(30)) << 0;
@@ -205,10 +205,10 @@ void TestWavDecoder::hostile_data()
     QTest::newRow("zero sample rate") << withFmt([](QByteArray& f) { f.replace(4, 4, QByteArray(4, '\0')); }) << 0;
     QTest::newRow("absurd sample rate") << withFmt([](QByteArray& f) { f.replace(4, 4, QByteArray(4, '\xFF')); }) << 0;
     QTest::newRow("compressed (ADPCM)") << withFmt([](QByteArray& f) { f[0] = 2; }) << 0;
-    QTest::newRow("16-bit float") << file(wav(Spec{Float, Float, 16, 1, 8000}, ramp(10, 1))) << 0;
+    QTest::newRow("16-bit float") << file(wav(Format{Float, Float, 16, 1, 8000}, ramp(10, 1))) << 0;
     QTest::newRow("extensible with a compressed subformat")
-        << file(wav(Spec{Extensible, 2, 16, 1, 8000}, ramp(10, 1))) << 0;
-    QByteArray foreign = fmtBody(Spec{Extensible, Pcm, 16, 1, 8000});
+        << file(wav(Format{Extensible, 2, 16, 1, 8000}, ramp(10, 1))) << 0;
+    QByteArray foreign = fmtBody(Format{Extensible, Pcm, 16, 1, 8000});
     foreign.replace(24, 16, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10", 16));
     QTest::newRow("extensible with an unknown subformat GUID")
         << file(riff(chunk("fmt ", foreign) + chunk("data", baseData()))) << 0;
