@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Image format plugins are found through the application object.
     static QCoreApplication app(*argc, *argv);
+    // Broken files are the whole point here: the decoders' complaints about
+    // them would only flood the log.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/poko-fuzz-XXXXXX"));
     filePath = dir.filePath(QStringLiteral("n0.jpg"));
     return 0;
