@@ -1,16 +1,11 @@
 #include "media/PictureFile.h"
 
+#include "media/RegularFile.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 QString FindPictureFile(const QString& path)
 {
@@ -37,36 +32,6 @@ QString FindPictureFile(const QString& path)
 
 QByteArray ReadPictureFile(const QString& path, qint64 maxBytes)
 {
-    // Checked before opening, and again on the open file in case it was swapped.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {};
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    struct stat st {};
     QByteArray data;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= maxBytes) {
-        data.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const ssize_t r = ::read(fd, data.data() + got, size_t(data.size() - got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            got += r;
-        }
-        // A file shrunk while being read keeps what was there.
-        data.truncate(got);
-    }
-    ::close(fd);
-    return data;
-#else
-    QFile file(path);
-    if (file.size() <= 0 || file.size() > maxBytes || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(maxBytes);
-#endif
+    return ReadRegularFile(path, maxBytes, data) == FileRead::Ok ? data : QByteArray();
 }

@@ -1,17 +1,10 @@
 #include "media/WavDecoder.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "media/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 qint64 DecodedSound::frameCount() const
 {
@@ -198,46 +191,17 @@ bool DecodeFile(const QString& path, DecodedSound& out, QString* why)
 {
     out = DecodedSound{};
     QByteArray bytes;
-#ifdef Q_OS_UNIX
-    // O_NONBLOCK so that opening a FIFO without a writer returns at once;
-    // fstat on the open descriptor so the checked file is the one read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    switch (ReadRegularFile(path, MaxFileBytes, bytes)) {
+    case FileRead::Ok:
+    case FileRead::Empty: // an empty file is refused by the decoder below
+        break;
+    case FileRead::CannotOpen:
         return fail(why, "cannot open");
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    case FileRead::NotRegular:
         return fail(why, "not a regular file");
-    }
-    if (st.st_size > MaxFileBytes) {
-        ::close(fd);
+    case FileRead::TooLarge:
         return fail(why, "file too large");
     }
-    bytes.resize(st.st_size);
-    qint64 got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    bytes.truncate(got);
-#else
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return fail(why, "not a regular file");
-    if (info.size() > MaxFileBytes)
-        return fail(why, "file too large");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(why, "cannot open");
-    bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes)
-        return fail(why, "file too large");
-#endif
     return Decode(bytes, out, why);
 }
 

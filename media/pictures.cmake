@@ -7,4 +7,4 @@ add_library(pp_pictures STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PictureFile.h
   ${CMAKE_CURRENT_LIST_DIR}/JpegScan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JpegScan.h)
-target_link_libraries(pp_pictures PUBLIC pp_shell_core pp_ports Qt6::Gui)
+target_link_libraries(pp_pictures PUBLIC pp_shell_core pp_ports Qt6::Gui PRIVATE pp_media_files)
