@@ -27,6 +27,9 @@ constexpr qint64 BufferUs = 100'000;
 // not break up then. Short cues go over whole at once.
 constexpr qint64 AheadUs = 1'000'000;
 constexpr int FeedIntervalMs = 50;
+// Files up to this size are decoded on the calling thread by "Open" (a few ms);
+// the five cues we ship are 31 KB to 1.3 MB.
+constexpr qint64 DecodeHereBytes = 4LL * 1024 * 1024;
 
 // ---- the audio thread ------------------------------------------------------
 
@@ -350,19 +353,41 @@ void AudioPlayer::setFileName(const QString& path)
 bool AudioPlayer::command(const QString& name)
 {
     if (name.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0) {
+        m_sound.reset();
+        m_deferred.clear();
+        const QFileInfo info(m_fileName);
+        if (!info.isFile() || info.size() > Wav::MaxFileBytes)
+            return false;
+        // A cue-sized file is decoded here, so Open can say whether it plays.
+        // A larger one is decoded by the audio thread when it is played: the
+        // screen never waits for it (a 64 MB file takes over a second).
+        if (info.size() > DecodeHereBytes) {
+            m_deferred = m_fileName;
+            return true;
+        }
         m_sound = loadSound(m_fileName);
         return m_sound != nullptr;
     }
     if (name.compare(QLatin1String("Play"), Qt::CaseInsensitive) == 0) {
-        if (!m_sound)
+        if (m_sound) {
+            QMetaObject::invokeMethod(m_voice, [voice = m_voice, sound = m_sound] { voice->play(sound); },
+                                      Qt::QueuedConnection);
+            return true;
+        }
+        if (m_deferred.isEmpty())
             return false;
-        QMetaObject::invokeMethod(m_voice, [voice = m_voice, sound = m_sound] { voice->play(sound); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_voice, [voice = m_voice, path = m_deferred] {
+                if (const auto sound = loadSound(path))
+                    voice->play(sound);
+                else
+                    voice->stop();
+            }, Qt::QueuedConnection);
         return true;
     }
     if (name.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
-        const bool wasOpen = m_sound != nullptr;
+        const bool wasOpen = m_sound != nullptr || !m_deferred.isEmpty();
         m_sound.reset();
+        m_deferred.clear();
         QMetaObject::invokeMethod(m_voice, [voice = m_voice] { voice->stop(); }, Qt::QueuedConnection);
         return wasOpen;
     }

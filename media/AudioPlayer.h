@@ -1,7 +1,8 @@
 #pragma once
 // The real player behind the slot screen's three cue players.
 //
-// "Open" decodes the file here (a small cache makes repeated cues cheap);
+// "Open" decodes a cue-sized file here (a small cache makes repeated cues
+// cheap) and leaves a larger one to the audio thread;
 // "Play" and "Close" only post to one shared audio thread, which owns every
 // QAudioSink and feeds it. So the calling thread never waits for the sound
 // server, even when none is running or it hangs.
@@ -22,7 +23,8 @@ public:
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     void setFileName(const QString& path) override;
-    // "Open": decodes the file; false when it is missing or not playable WAV.
+    // "Open": false when the file is missing, no regular file or over the cap;
+    // a cue-sized file is decoded here and false when it is not playable WAV.
     // "Play": starts the open file from its start (false when none is open).
     // "Close": stops at once and forgets the file. Other names: false.
     bool command(const QString& name) override;
@@ -30,5 +32,6 @@ public:
 private:
     QString m_fileName;
     std::shared_ptr<const DecodedSound> m_sound;
+    QString m_deferred;   // a large file the audio thread decodes at Play
     AudioVoice* m_voice = nullptr;   // lives in the audio thread
 };

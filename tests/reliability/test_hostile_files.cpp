@@ -149,11 +149,7 @@ std::vector<SoundCase> soundCases()
              const qint64 size = Wav::MaxFileBytes;
              return Hostile::makeSparse(p, size, Hostile::patched32(wav.left(44), 40, quint32(size - 44)));
          },
-         true,
-         // "Open" decodes on the calling thread, and the five cues decoded
-         // do not fit the decoded-sound cache together: every Start decodes
-         // start.wav and omo.wav again, well over a second on this machine.
-         "the largest accepted WAV blocks the start handler for over a second (decoded on the UI thread)"},
+         true},
         {QStringLiteral("a 200 MB file"), [wav](const QString& p) { return Hostile::makeSparse(p, 200LL << 20, wav.left(44)); },
          false},
     };
