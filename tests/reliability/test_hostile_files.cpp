@@ -115,9 +115,6 @@ struct SoundCase {
     QString name;
     std::function<bool(const QString& path)> make;
     bool opens; // whether the real player accepts the file
-    // Set while a case is a known, reported fault: the row is skipped with
-    // this reason unless POKO_KNOWN_FAULTS=1 asks to see it fail.
-    const char* knownFault = nullptr;
 };
 
 std::vector<SoundCase> soundCases()
@@ -257,8 +254,6 @@ void TestHostileFiles::sounds()
     if (QMediaDevices::defaultAudioOutput().isNull())
         QSKIP("no sound server reachable (no default audio output): the real players cannot be tried here");
     const SoundCase c = soundCases()[size_t(which)];
-    if (c.knownFault && qEnvironmentVariableIntValue("POKO_KNOWN_FAULTS") != 1)
-        QSKIP(qPrintable(QStringLiteral("known fault, reported: %1").arg(QLatin1String(c.knownFault))));
     GameSession game;
     SetPlayerFactory({}); // the real audio players from here on
     QDir(game.folder.path()).mkpath(QStringLiteral("sound"));
