@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 
 #ifdef Q_OS_LINUX
@@ -35,6 +36,8 @@ constexpr qint64 DecodeHereBytes = 4LL * 1024 * 1024;
 
 QMutex threadMutex;
 QThread* audioThreadPtr = nullptr;
+// Large files being decoded in the audio thread right now.
+std::atomic<int> decodesInAudioThread{0};
 
 void stopAudioThread()
 {
@@ -48,7 +51,9 @@ void stopAudioThread()
     thread->quit();
     // A sound server that accepted the connection but never answers keeps
     // the thread in Qt's connect; then leave it rather than hang the exit.
-    if (thread->wait(QDeadlineTimer(2000)))
+    // A decode always ends (files are capped), so it is waited for.
+    if (thread->wait(QDeadlineTimer(2000))
+        || (decodesInAudioThread.load() > 0 && thread->wait(QDeadlineTimer(60000))))
         delete thread;
 }
 
@@ -341,6 +346,7 @@ AudioPlayer::AudioPlayer(const QByteArray& deviceId)
 
 AudioPlayer::~AudioPlayer()
 {
+    ++*m_token;
     // Stops the stream in the audio thread; never waits for it here.
     m_voice->deleteLater();
 }
@@ -353,6 +359,7 @@ void AudioPlayer::setFileName(const QString& path)
 bool AudioPlayer::command(const QString& name)
 {
     if (name.compare(QLatin1String("Open"), Qt::CaseInsensitive) == 0) {
+        ++*m_token;
         m_sound.reset();
         m_deferred.clear();
         const QFileInfo info(m_fileName);
@@ -376,8 +383,12 @@ bool AudioPlayer::command(const QString& name)
         }
         if (m_deferred.isEmpty())
             return false;
-        QMetaObject::invokeMethod(m_voice, [voice = m_voice, path = m_deferred] {
-                if (const auto sound = loadSound(path))
+        // Closed, opened anew or gone while decoding: then it must not start.
+        QMetaObject::invokeMethod(m_voice, [voice = m_voice, path = m_deferred, token = m_token, at = m_token->load()] {
+                ++decodesInAudioThread;
+                const auto sound = loadSound(path);
+                --decodesInAudioThread;
+                if (sound && token->load() == at)
                     voice->play(sound);
                 else
                     voice->stop();
@@ -386,6 +397,7 @@ bool AudioPlayer::command(const QString& name)
     }
     if (name.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
         const bool wasOpen = m_sound != nullptr || !m_deferred.isEmpty();
+        ++*m_token;
         m_sound.reset();
         m_deferred.clear();
         QMetaObject::invokeMethod(m_voice, [voice = m_voice] { voice->stop(); }, Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include "media/WavDecoder.h"
 
 #include <QByteArray>
+#include <atomic>
 #include <memory>
 
 class AudioVoice;
@@ -33,5 +34,8 @@ private:
     QString m_fileName;
     std::shared_ptr<const DecodedSound> m_sound;
     QString m_deferred;   // a large file the audio thread decodes at Play
+    // Changes at every Open, Close and at the end: a large file still being
+    // decoded by the audio thread starts only if nothing changed meanwhile.
+    std::shared_ptr<std::atomic<int>> m_token = std::make_shared<std::atomic<int>>(0);
     AudioVoice* m_voice = nullptr;   // lives in the audio thread
 };
