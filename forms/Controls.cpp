@@ -10,11 +10,10 @@ namespace forms {
 
 namespace {
 
-void place(QWidget* control, QWidget* parent, const QString& name, Twips at)
+void place(QWidget* control, const QString& name, Twips at)
 {
     control->setObjectName(name);
     control->setGeometry(twipsRect(at.left, at.top, at.width, at.height));
-    Q_UNUSED(parent);
 }
 
 void setRole(QWidget* control, QPalette::ColorRole role, quint32 color)
@@ -29,7 +28,7 @@ void setRole(QWidget* control, QPalette::ColorRole role, quint32 color)
 Label::Label(QWidget* parent, const QString& name, Twips at, const QString& caption)
     : QLabel(caption, parent)
 {
-    place(this, parent, name, at);
+    place(this, name, at);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Captions stay on one line and are clipped at the label's edge.
     setWordWrap(false);
@@ -49,7 +48,7 @@ void Label::setBackColor(quint32 color)
 CommandButton::CommandButton(QWidget* parent, const QString& name, Twips at, const QString& caption)
     : QPushButton(caption, parent)
 {
-    place(this, parent, name, at);
+    place(this, name, at);
     connect(this, &QPushButton::clicked, this, &CommandButton::Click);
 }
 
@@ -62,7 +61,7 @@ void CommandButton::setBackColor(quint32 color)
 TextBox::TextBox(QWidget* parent, const QString& name, Twips at)
     : QLineEdit(parent)
 {
-    place(this, parent, name, at);
+    place(this, name, at);
 }
 
 void TextBox::setBackColor(quint32 color)
@@ -73,7 +72,7 @@ void TextBox::setBackColor(quint32 color)
 CheckBox::CheckBox(QWidget* parent, const QString& name, Twips at, const QString& caption)
     : QCheckBox(caption, parent)
 {
-    place(this, parent, name, at);
+    place(this, name, at);
     // toggled is emitted inside setChecked, synchronously and only on a change,
     // for the player's clicks and for code alike.
     connect(this, &QCheckBox::toggled, this, &CheckBox::Click);
@@ -82,7 +81,7 @@ CheckBox::CheckBox(QWidget* parent, const QString& name, Twips at, const QString
 Shape::Shape(QWidget* parent, const QString& name, Twips at)
     : QWidget(parent)
 {
-    place(this, parent, name, at);
+    place(this, name, at);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -117,7 +116,7 @@ void Shape::paintEvent(QPaintEvent*)
 PictureBox::PictureBox(QWidget* parent, const QString& name, Twips at)
     : QWidget(parent)
 {
-    place(this, parent, name, at);
+    place(this, name, at);
 }
 
 void PictureBox::setBorder(bool on)
