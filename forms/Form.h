@@ -2,7 +2,6 @@
 // A screen: a window with a fixed client area in twips, loaded, shown,
 // hidden and unloaded by its FormSlot, with the handlers named as the
 // program names them.
-#include <QPointer>
 #include <QWidget>
 
 namespace forms {
@@ -39,6 +38,9 @@ public:
     // handler that unloads its own screen runs to its end.
     void tearDown();
 
+    // Top-left corner of a window of this size centred in the area, to the nearest pixel.
+    static QPoint centredIn(const QRect& area, const QSize& size);
+
 protected:
     // The window sees every typed character before the focused control; the
     // character still reaches that control.
@@ -47,11 +49,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QObject* firstKeyReceiver();
+
     FormSlotBase* owner_ = nullptr;
     bool keyPreview_ = false;
     bool centred_ = false;
-    const QEvent* lastKeyEvent_ = nullptr;
-    QPointer<QWidget> lastKeyReceiver_;
 };
 
 } // namespace forms
