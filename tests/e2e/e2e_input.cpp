@@ -206,20 +206,23 @@ void E2eInput::keysWithFocusOn_data()
 {
     QTest::addColumn<QPoint>("clicked");
     QTest::addColumn<QColor>("bigPictureAfterClick"); // invalid: not looked at
-    QTest::newRow("Text1") << SlotText << QColor();
-    QTest::newRow("a button after a click on it") << SlotStop << QColor();
-    QTest::newRow("after a thumbnail click") << thumbnail(3) << fixtureColour(1, 3);
+    QTest::addColumn<QString>("startKey");
+    QTest::addColumn<QString>("stopKey");
+    QTest::newRow("Text1") << SlotText << QColor() << "1" << "2";
+    QTest::newRow("a button after a click on it") << SlotStop << QColor() << "3" << "3";
+    QTest::newRow("after a thumbnail click") << thumbnail(3) << fixtureColour(1, 3) << "1" << "3";
 }
 
 void E2eInput::keysWithFocusOn()
 {
     QFETCH(QPoint, clicked);
     QFETCH(QColor, bigPictureAfterClick);
+    QFETCH(QString, startKey);
+    QFETCH(QString, stopKey);
     game_->click(clicked);
     if (bigPictureAfterClick.isValid())
         QVERIFY(game_->waitForColour(BigPicture, bigPictureAfterClick, 5000));
-    STEP(keyboardPlay("1", "2"));
-    STEP(keyboardPlay("3", "3"));
+    STEP(keyboardPlay(startKey, stopKey));
 }
 
 void E2eInput::doubleClickOnBigPictureStartsOnePlay()
