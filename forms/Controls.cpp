@@ -43,16 +43,26 @@ Label::Label(QWidget* parent, const QString& name, Twips at, const QString& capt
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Captions stay on one line and are clipped at the label's edge.
     setWordWrap(false);
+    keepFirstLetterWhole();
+}
+
+void Label::keepFirstLetterWhole()
+{
+    // A first letter whose ink reaches left of the pen (a V) would lose its
+    // first column at the label's edge: move the caption in by as much.
+    const int left = QFontMetrics(font()).boundingRect(text()).left();
+    setIndent(left < 0 ? -left : -1);
+}
+
+int Label::textRight() const
+{
+    return std::max(indent(), 0) + inkRight(font(), text());
 }
 
 void Label::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange) {
-        // A first letter whose ink reaches left of the pen (a bold V) would
-        // lose its first column at the label's edge: move it in by as much.
-        const int left = QFontMetrics(font()).boundingRect(text()).left();
-        setIndent(left < 0 ? -left : -1);
-    }
+    if (event->type() == QEvent::FontChange)
+        keepFirstLetterWhole();
     QLabel::changeEvent(event);
 }
 
@@ -70,14 +80,15 @@ void Label::setBackColor(quint32 color)
 
 void Label::letTextRunOn()
 {
-    resize(std::max(boxWidth_, inkRight(font(), text())), height());
+    resize(std::max(boxWidth_, textRight()), height());
 }
 
 void Label::fitTextWithin(int pixels)
 {
     QFont tightened = font();
+    const int room = pixels - std::max(indent(), 0);
     // A tenth of a pixel at a time; a handful of steps at most for our captions.
-    for (double spacing = 0; inkRight(tightened, text()) > pixels && spacing > -2.0;) {
+    for (double spacing = 0; inkRight(tightened, text()) > room && spacing > -2.0;) {
         spacing -= 0.1;
         tightened.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     }

@@ -39,6 +39,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void keepFirstLetterWhole();
+    // Where the caption's ink ends, from the label's left edge.
+    int textRight() const;
+
     int boxWidth_ = 0;
     bool filled_ = false;
 };
