@@ -19,14 +19,6 @@ QColor fixtureColour(int folder, int index)
 
 namespace {
 
-void writePicture(const QString& file, const QColor& colour)
-{
-    QImage picture(48, 48, QImage::Format_RGB32);
-    picture.fill(colour);
-    if (!picture.save(file, "JPEG", 95))
-        qFatal("cannot write %s", qPrintable(file));
-}
-
 void copyFile(const QString& from, const QString& to)
 {
     // A hard link when the folders share a file system, a copy otherwise.
@@ -42,18 +34,27 @@ FixtureFolder::FixtureFolder()
         qFatal("no temporary folder");
     const QDir root(dir_.path());
     root.mkpath(QStringLiteral("img"));
-    writePicture(root.filePath(QStringLiteral("img/n.jpg")), fixtureColour(0, 0));
+    writePicture(QStringLiteral("img/n.jpg"), fixtureColour(0, 0));
     for (int folder = 1; folder <= 3; ++folder) {
         const QString name = QStringLiteral("img%1").arg(folder);
         root.mkpath(name);
         for (int i = 0; i < 10; ++i)
-            writePicture(root.filePath(QStringLiteral("%1/n%2.jpg").arg(name).arg(i)), fixtureColour(folder, i));
+            writePicture(QStringLiteral("%1/n%2.jpg").arg(name).arg(i), fixtureColour(folder, i));
     }
     root.mkpath(QStringLiteral("sound"));
     const QDir sounds(QStringLiteral(POKO_SHIPPED_SOUND_DIR));
     for (const QString& wav : sounds.entryList({QStringLiteral("*.wav")}, QDir::Files))
         copyFile(sounds.filePath(wav), root.filePath(QStringLiteral("sound/") + wav));
     copyFile(QStringLiteral(POKO_EXECUTABLE), executable());
+}
+
+void FixtureFolder::writePicture(const QString& relativePath, const QColor& colour, const char* format) const
+{
+    QImage picture(48, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString file = QDir(dir_.path()).filePath(relativePath);
+    if (!picture.save(file, format, 95))
+        qFatal("cannot write %s", qPrintable(file));
 }
 
 QString FixtureFolder::executable() const

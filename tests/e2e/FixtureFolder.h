@@ -19,6 +19,9 @@ public:
     FixtureFolder();
     QString path() const { return dir_.path(); }
     QString executable() const;
+    // Writes (or replaces) one picture, a path relative to the folder such
+    // as "img1/n3.jpg", in one colour and the given format ("JPEG", "PNG", …).
+    void writePicture(const QString& relativePath, const QColor& colour, const char* format = "JPEG") const;
 
 private:
     QTemporaryDir dir_;

@@ -37,8 +37,10 @@ QString GameDriver::describe(const QColor& c)
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-GameDriver::GameDriver()
+GameDriver::GameDriver(const std::function<void(FixtureFolder&)>& prepare)
 {
+    if (prepare)
+        prepare(folder_);
     conn_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(conn_))
         qFatal("no X server (run through scripts/with-xvfb)");

@@ -34,7 +34,8 @@ bool near(const QColor& a, const QColor& b, int tolerance);
 
 class GameDriver {
 public:
-    GameDriver();
+    // `prepare` may change the fixture folder before the program starts.
+    explicit GameDriver(const std::function<void(FixtureFolder&)>& prepare = {});
     // Ends the program if it still runs.
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
@@ -77,6 +78,8 @@ public:
     // runs after the time or did not end normally.
     int waitForExit(int timeoutMs);
     bool running() const { return process_.state() != QProcess::NotRunning; }
+    // The program's process, e.g. to send it a signal mid-play.
+    qint64 processId() const { return process_.processId(); }
 
     // The colour the place shows, for messages.
     static QString describe(const QColor& c);
