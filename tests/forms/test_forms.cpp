@@ -96,7 +96,7 @@ private slots:
     void keyPreviewSeesCharacterFirst();
     void keyPreviewSeesEveryKeyInARow_data();
     void keyPreviewSeesEveryKeyInARow();
-    void pictureBoxDoubleClickIsOneClick();
+    void doubleClickIsOneClickOnPicturesTwoOnButtons();
     void buttonClickedByFocusedKeys_data();
     void buttonClickedByFocusedKeys();
     void buttonFaceIsFlatInEveryState();
@@ -398,7 +398,7 @@ void TestForms::keyPreviewSeesEveryKeyInARow()
     slot.destroyNow();
 }
 
-void TestForms::pictureBoxDoubleClickIsOneClick()
+void TestForms::doubleClickIsOneClickOnPicturesTwoOnButtons()
 {
     forms::PictureBox box(nullptr, QStringLiteral("Picture"), {0, 0, 1500, 1500});
     int clicks = 0, doubleClicks = 0;
@@ -420,6 +420,18 @@ void TestForms::pictureBoxDoubleClickIsOneClick()
     send(QEvent::MouseButtonPress);
     send(QEvent::MouseButtonRelease);
     QCOMPARE(clicks, 2);
+
+    // A push button counts every press: a double-click is two clicks.
+    forms::CommandButton button(nullptr, QStringLiteral("Button"), {0, 0, 1500, 600}, QStringLiteral("go"));
+    int buttonClicks = 0;
+    QObject::connect(&button, &forms::CommandButton::Click, [&] { ++buttonClicks; });
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, button.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&button, &event);
+    }
+    QCOMPARE(buttonClicks, 2);
 }
 
 void TestForms::buttonClickedByFocusedKeys_data()
