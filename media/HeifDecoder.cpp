@@ -83,7 +83,8 @@ QImage decode(const heif_image_handle* handle)
     const uint8_t* plane = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
     const QSize decoded(heif_image_get_width(raw, heif_channel_interleaved),
                         heif_image_get_height(raw, heif_channel_interleaved));
-    if (!plane || decoded.isEmpty() || pixels(decoded) > MaxHeifPixels)
+    // A picture other than the one the header announced means a broken file.
+    if (!plane || decoded != size)
         return {};
     // A view of libheif's buffer, copied before that buffer goes.
     const QImage view(plane, decoded.width(), decoded.height(), stride,

@@ -74,6 +74,26 @@ QSize gifScreen(QByteArrayView data)
     return QSize(qFromLittleEndian<quint16>(data.data() + 6), qFromLittleEndian<quint16>(data.data() + 8));
 }
 
+// Whether an uncompressed BMP holds all the rows its header promises (Qt's
+// reader would show a cut file with its missing rows blank).
+bool bmpComplete(QByteArrayView data)
+{
+    if (data.size() < 30)
+        return false;
+    const quint32 dibSize = qFromLittleEndian<quint32>(data.data() + 14);
+    if (dibSize < 40 || data.size() < 34)
+        return true;   // the old OS/2 header: left to the reader
+    const qint64 offset = qFromLittleEndian<quint32>(data.data() + 10);
+    const qint64 width = qAbs(qint64(qFromLittleEndian<qint32>(data.data() + 18)));
+    const qint64 height = qAbs(qint64(qFromLittleEndian<qint32>(data.data() + 22)));
+    const int bits = qFromLittleEndian<quint16>(data.data() + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data.data() + 30);
+    if (compression != 0 && compression != 3 && compression != 6)
+        return true;   // run-length coded: its length is not known before decoding
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return offset + stride * height <= data.size();
+}
+
 } // namespace
 
 QImage DecodeWithQt(QByteArrayView data, PictureKind kind)
@@ -90,6 +110,8 @@ QImage DecodeWithQt(QByteArrayView data, PictureKind kind)
             if (screen.isEmpty() || pixels(screen) > MaxWholePixels)
                 return {};
         }
+        if (kind == PictureKind::Bmp && !bmpComplete(data))
+            return {};
         bytes = data.toByteArray();
     }
     if (bytes.isEmpty())
