@@ -14,7 +14,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -207,6 +209,15 @@ private slots:
     void exifOrientation();
     void decodesAtBoxSize_data();
     void decodesAtBoxSize();
+    void uprightInEveryFormat_data();
+    void uprightInEveryFormat();
+    void heifThumbnailOnlyWhenItFits_data();
+    void heifThumbnailOnlyWhenItFits();
+    void greyJpeg();
+    void hostileAnswersQuickly_data();
+    void hostileAnswersQuickly();
+    void brokenProfilesAreQuiet();
+    void loadsFromManyThreadsAtOnce();
     void transparencyKept();
     void replacedFileShowsNewContent();
 
@@ -510,6 +521,163 @@ void TestPictures::decodesAtBoxSize()
     QVERIFY(near(at(image, "TR"), OtherColour));
     QVERIFY(near(at(image, "BL"), FallbackColour));
     QVERIFY(near(at(image, "BR"), Qt::gray));
+}
+
+void TestPictures::uprightInEveryFormat_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QImage upright = fourColours(QSize(96, 64));
+    for (const int orientation : {1, 3, 5, 6, 8}) {
+        QTest::addRow("HEIC %d", orientation)
+            << Encoders::heif(upright, Encoders::HeifCodec::Hevc, orientation, {}, 0, 90);
+        QTest::addRow("TIFF %d", orientation) << Encoders::tiff(upright, orientation);
+    }
+    QTest::newRow("AVIF 6") << Encoders::heif(upright, Encoders::HeifCodec::Av1, 6, {}, 0, 90);
+    QTest::newRow("AVIF 2") << Encoders::heif(upright, Encoders::HeifCodec::Av1, 2, {}, 0, 90);
+}
+
+// Each format's own turn (HEIF's irot/imir, TIFF's tag) shows the picture
+// the way it was taken.
+void TestPictures::uprightInEveryFormat()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, file));
+
+    const QImage picture = LoadPictureFile(path, QSize(90, 60));
+
+    QCOMPARE(picture.size(), QSize(90, 60));
+    QVERIFY2(near(at(picture, "TL"), FileColour), qPrintable(at(picture, "TL").name()));
+    QVERIFY2(near(at(picture, "TR"), OtherColour), qPrintable(at(picture, "TR").name()));
+    QVERIFY2(near(at(picture, "BL"), FallbackColour), qPrintable(at(picture, "BL").name()));
+}
+
+void TestPictures::heifThumbnailOnlyWhenItFits_data()
+{
+    QTest::addColumn<QSize>("thumbnailShape");   // scaled to fit 64 pixels
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("small box: thumbnail") << QSize(320, 240) << QSize(40, 40) << "other";
+    QTest::newRow("box stretches it 1.5x: thumbnail") << QSize(320, 240) << QSize(96, 72) << "other";
+    QTest::newRow("larger box: the picture") << QSize(320, 240) << QSize(97, 97) << "file";
+    QTest::newRow("square thumbnail of a 4:3 picture: the picture") << QSize(240, 240) << QSize(40, 40) << "file";
+}
+
+// A thumbnail of another colour tells which one was decoded.
+void TestPictures::heifThumbnailOnlyWhenItFits()
+{
+    QFETCH(QSize, thumbnailShape);
+    QFETCH(QSize, box);
+    QFETCH(QString, expected);
+    const QByteArray file = Encoders::heif(solid(QSize(320, 240), FileColour), Encoders::HeifCodec::Hevc, 1,
+                                           solid(thumbnailShape, OtherColour), 64);
+    QVERIFY(file.contains("thmb"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, file));
+    QCOMPARE(seen(LoadPictureFile(path, box)), expected);
+}
+
+void TestPictures::greyJpeg()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, Encoders::jpeg(solid(QSize(64, 48), QColor(200, 200, 200)), {.progressive = true, .grey = true})));
+    const QImage picture = LoadPictureFile(path, QSize(40, 40));
+    QVERIFY(!picture.isNull());
+    QVERIFY(near(picture.pixelColor(20, 20), QColor(200, 200, 200)));
+}
+
+void TestPictures::hostileAnswersQuickly_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray jpeg = fileJpeg();
+    QTest::newRow("64k tiny COM segments") << Encoders::withSegments(jpeg, 0xFE, 65536, 2);
+    QTest::newRow("64k tiny APP1 segments") << Encoders::withSegments(jpeg, 0xE1, 65536, 2);
+    QTest::newRow("1,000 APP2 segments of 64 KB") << Encoders::withSegments(jpeg, 0xE2, 1000, 65533);
+    QTest::newRow("12-MP 16-bit PNG") << Encoders::solidPng(QSize(4000, 3000), 16, FileColour);
+}
+
+// Files that once held the screen for seconds get the stand-by picture.
+// Their time is measured by bench_decode; the bound here only catches a
+// return to seconds.
+void TestPictures::hostileAnswersQuickly()
+{
+    QFETCH(QByteArray, file);
+    Game game;
+    QVERIFY(write(game.file("img/n.jpg"), encode(noisy(QSize(64, 64), FallbackColour), "jpeg")));
+    QVERIFY(write(game.file("img1/n3.jpg"), file));
+    FakePictureHolder box(QSize(97, 97));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!PutPicture(box, PicturePath(Module1::FolderPath(1), 3)));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(seen(box.picture()), "fallback");
+}
+
+namespace {
+QStringList messages;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    messages << text;
+}
+} // namespace
+
+// A broken colour profile changes nothing on screen: it is dropped without
+// a log line at every load.
+void TestPictures::brokenProfilesAreQuiet()
+{
+    QTemporaryDir dir;
+    const QString jpegPath = dir.filePath(QStringLiteral("n0.jpg"));
+    const QString pngPath = dir.filePath(QStringLiteral("n1.jpg"));
+    QVERIFY(write(jpegPath, Encoders::withSegments(fileJpeg(), 0xE2, 3, 200)));
+    QByteArray png = encode(noisy(QSize(32, 32), FileColour), "png");
+    // An iCCP chunk whose profile is no profile, right after the header.
+    const QByteArray profile = QByteArray("icc\0\0", 5) + qCompress(QByteArray(300, 'x')).mid(4);
+    QByteArray chunk;
+    chunk.append(char(0)).append(char(0)).append(char(profile.size() >> 8)).append(char(profile.size()));
+    chunk.append("iCCP").append(profile).append(QByteArray(4, '\0'));   // checksum unchecked by the reader
+    png.insert(33, chunk);
+    QVERIFY(write(pngPath, png));
+
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    const QString jpegSeen = seen(LoadPictureFile(jpegPath, QSize(40, 40)));
+    const QString pngSeen = seen(LoadPictureFile(pngPath, QSize(40, 40)));
+    qInstallMessageHandler(previous);
+    QCOMPARE(jpegSeen, "file");
+    QCOMPARE(pngSeen, "file");
+    QCOMPARE(messages, QStringList());
+}
+
+// Pictures may be decoded ahead on worker threads: every decoder gives each
+// thread its own right answer.
+void TestPictures::loadsFromManyThreadsAtOnce()
+{
+    QTemporaryDir dir;
+    const QList<QByteArray> files = {fileJpeg(), progressiveJpeg(), formats().webpLossy, formats().webpAnimated,
+                                     formats().heic, formats().avif, formats().tiff, formats().bmp, formats().gif,
+                                     encode(noisy(QSize(32, 32), FileColour), "png")};
+    QStringList paths;
+    for (int i = 0; i < files.size(); ++i) {
+        paths << dir.filePath(QStringLiteral("n%1.jpg").arg(i));
+        QVERIFY(write(paths.last(), files[i]));
+    }
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int i = 0; i < paths.size(); ++i)
+                    if (seen(LoadPictureFile(paths[(i + t) % paths.size()], QSize(49 + t, 49))) != QLatin1String("file"))
+                        ++wrong;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 void TestPictures::transparencyKept()
