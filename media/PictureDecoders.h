@@ -16,5 +16,11 @@ QImage DecodeJpeg(QByteArrayView data, QSize box);
 QImage DecodeWebp(QByteArrayView data, QSize box);
 QImage DecodeHeif(QByteArrayView data, QSize box);
 QImage DecodeTiff(QByteArrayView data, QSize box);
+// PNG: its picture chunks only (no colour profile, no text, the first frame
+// of an APNG), within the whole-decode budget.
+QImage DecodePng(QByteArrayView data, QSize box);
+// The PNG with only IHDR, PLTE, tRNS, IDAT and IEND, or empty when its
+// chunks are broken or its header asks for more than the budget.
+QByteArray EssentialPng(QByteArrayView data);
 // PNG, GIF (first frame) and BMP through Qt's readers.
 QImage DecodeWithQt(QByteArrayView data, PictureKind kind);

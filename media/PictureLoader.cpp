@@ -43,7 +43,10 @@ QImage decode(QByteArrayView data, QSize box)
     case PictureKind::Webp: return DecodeWebp(data, box);
     case PictureKind::Heif: return DecodeHeif(data, box);
     case PictureKind::Tiff: return DecodeTiff(data, box);
-    case PictureKind::Png:
+    case PictureKind::Png: {
+        const QByteArray png = EssentialPng(data);
+        return png.isEmpty() ? QImage() : DecodePng(png, box);
+    }
     case PictureKind::Gif:
     case PictureKind::Bmp: return DecodeWithQt(data, kind);
     case PictureKind::Unknown: break;

@@ -28,9 +28,9 @@ int pngSampleBytes(int depth, int colourType)
     return channels * (depth == 16 ? 2 : 1);
 }
 
-// The PNG with only IHDR, PLTE, tRNS, IDAT and IEND, or empty when its
-// chunks are broken or its header asks for more than the budget.
-QByteArray essentialPng(QByteArrayView data)
+} // namespace
+
+QByteArray EssentialPng(QByteArrayView data)
 {
     if (data.size() < 33)
         return {};
@@ -64,6 +64,8 @@ QByteArray essentialPng(QByteArrayView data)
     }
     return {};
 }
+
+namespace {
 
 // Qt's GIF reader reports the first frame's size but fills the whole
 // logical screen, which the header gives.
@@ -101,7 +103,7 @@ QImage DecodeWithQt(QByteArrayView data, PictureKind kind)
     QByteArray bytes;
     const char* format = "bmp";
     if (kind == PictureKind::Png) {
-        bytes = essentialPng(data);
+        bytes = EssentialPng(data);
         format = "png";
     } else {
         if (kind == PictureKind::Gif) {

@@ -3,7 +3,7 @@
 # driven directly so that we choose the scale and bound the work.
 find_package(JPEG REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(POKO_PICTURE_LIBS REQUIRED IMPORTED_TARGET libwebp libwebpdemux libheif libtiff-4)
+pkg_check_modules(POKO_PICTURE_LIBS REQUIRED IMPORTED_TARGET libwebp libwebpdemux libheif libtiff-4 libpng)
 add_library(pp_pictures STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.h
@@ -14,6 +14,7 @@ add_library(pp_pictures STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WebpDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HeifDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TiffDecoder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PngDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Orientation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Orientation.h
