@@ -18,9 +18,7 @@ namespace {
 // Real progressive files have about 10 scans (mozjpeg's up to about 20);
 // libjpeg runs each over the whole picture.
 constexpr int MaxScans = 100;
-// Phones write fewer than 20 (EXIF, XMP, MPF, ICC in a few chunks).
-constexpr int MaxMetadataSegments = 256;
-constexpr qint64 MaxMetadataBytes = 16 * 1024 * 1024;
+using namespace JpegLimits;
 // Every block of a Huffman-coded picture costs at least one bit in its first
 // DC scan, so a complete genuine file has at most 8 blocks per coded byte;
 // twice that leaves room for rounding. Arithmetic coding can go far below a
@@ -36,7 +34,7 @@ constexpr qint64 MaxCoefficientBytes = 640LL * 1024 * 1024;
 
 bool acceptable(const JpegLayout& jpeg)
 {
-    if (!jpeg.complete || pixels(jpeg.size) > MaxJpegPixels || jpeg.scans > MaxScans
+    if (!jpeg.complete || pixels(jpeg.size) > MaxJpegPixels || jpeg.scans > MaxScans || jpeg.segments > MaxSegments
         || jpeg.metadataSegments > MaxMetadataSegments || jpeg.metadataBytes > MaxMetadataBytes)
         return false;
     const qint64 perByte = jpeg.arithmetic ? MaxBlocksPerArithmeticByte : MaxBlocksPerHuffmanByte;

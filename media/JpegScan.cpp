@@ -139,6 +139,7 @@ JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
         const int len = (p[i] << 8) | p[i + 1];
         if (len < 2 || i + len > n)
             break;
+        ++out.segments;
         if (isFrameHeader(marker) && !readFrame(p + i + 2, len - 2, marker, out, comps)) {
             out.size = QSize();
             break;
@@ -166,6 +167,37 @@ JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
     }
     if (out.size.isEmpty())
         out.complete = false;
+    return out;
+}
+
+// Beyond any bound a caller sets on metadata.
+constexpr qint64 MaxWalkBytes = qint64(1) << 40;
+
+JpegHead ScanJpegHead(const std::function<QByteArray(qint64, qint64)>& readAt, qint64 size, int stopAfterSegments)
+{
+    JpegHead out;
+    qint64 i = 2;
+    while (i + 4 <= size && out.metadataSegments <= stopAfterSegments && out.metadataBytes <= MaxWalkBytes) {
+        const QByteArray header = readAt(i, 4);
+        if (header.size() < 4 || uchar(header[0]) != 0xFF)
+            break;
+        const uchar marker = uchar(header[1]);
+        if (marker == 0xFF) {
+            ++i;   // fill byte
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9 || marker == 0x00 || standsAlone(marker))
+            break;
+        const int len = (uchar(header[2]) << 8) | uchar(header[3]);
+        if (len < 2)
+            break;
+        ++out.segments;
+        if (isMetadata(marker)) {
+            ++out.metadataSegments;
+            out.metadataBytes += len;
+        }
+        i += 2 + len;
+    }
     return out;
 }
 

@@ -26,6 +26,16 @@ constexpr qint64 MaxWebpPixels = 16383LL * 16383;
 // A JPEG decoded scaled still ends as at most this many pixels.
 constexpr qint64 MaxScaledPixels = 4096LL * 4096;
 
+namespace JpegLimits {
+// Phones write fewer than 20 APPn segments (EXIF, XMP, MPF, an ICC profile
+// in a few chunks); a portrait photo's depth map in extended XMP takes some
+// 50 segments and a few MB.
+constexpr int MaxMetadataSegments = 256;
+constexpr qint64 MaxMetadataBytes = 16 * 1024 * 1024;
+// Segments of every kind: tables come a few per scan.
+constexpr int MaxSegments = 4096;
+} // namespace JpegLimits
+
 inline qint64 pixels(QSize s)
 {
     return qint64(s.width()) * s.height();

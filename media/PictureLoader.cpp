@@ -7,6 +7,8 @@
 #include "media/PictureFile.h"
 #include "media/PictureLimits.h"
 #include "media/Pictures.h"
+#include "media/JpegScan.h"
+#include "media/RegularFile.h"
 
 #include <libheif/heif.h>
 #include <new>
@@ -36,6 +38,21 @@ PictureKind SniffPicture(QByteArrayView data)
 
 namespace {
 
+// What the file's first bytes, and the JPEG segment headers they lead to,
+// already refuse: reading a 64-MB file costs some 100 ms of page faults here.
+bool worthReading(const RegularFile& file)
+{
+    const PictureKind kind = SniffPicture(file.readAt(0, 64));
+    if (kind == PictureKind::Unknown)
+        return false;
+    if (kind != PictureKind::Jpeg)
+        return true;
+    using namespace JpegLimits;
+    const JpegHead head = ScanJpegHead([&](qint64 at, qint64 n) { return file.readAt(at, n); }, file.size(),
+                                       MaxMetadataSegments);
+    return head.metadataSegments <= MaxMetadataSegments && head.metadataBytes <= MaxMetadataBytes;
+}
+
 QImage decode(QByteArrayView data, QSize box)
 {
     switch (const PictureKind kind = SniffPicture(data)) {
@@ -64,7 +81,7 @@ QImage LoadPictureFile(const QString& path, QSize size)
         const QString file = FindPictureFile(path);
         if (file.isEmpty())
             return {};
-        const QByteArray data = ReadPictureFile(file, MaxFileBytes);
+        const QByteArray data = ReadPictureFile(file, MaxFileBytes, worthReading);
         if (data.isEmpty())
             return {};
         QImage image = decode(data, size);
