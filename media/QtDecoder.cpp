@@ -51,7 +51,7 @@ QByteArray EssentialPng(QByteArrayView data)
             const qint64 w = be32(data, i + 8);
             const qint64 h = be32(data, i + 12);
             const int perPixel = pngSampleBytes(uchar(data[i + 16]), uchar(data[i + 17]));
-            if (w == 0 || h == 0 || perPixel == 0 || w * h > MaxWholePixels
+            if (w == 0 || h == 0 || w > 65535 || h > 65535 || perPixel == 0 || w * h > MaxWholePixels
                 || w * h * perPixel > MaxWholeSampleBytes)
                 return {};
             header = true;
@@ -92,6 +92,8 @@ bool bmpComplete(QByteArrayView data)
     const quint32 compression = qFromLittleEndian<quint32>(data.data() + 30);
     if (compression != 0 && compression != 3 && compression != 6)
         return true;   // run-length coded: its length is not known before decoding
+    if (width > 65535 || height > 65535 || bits > 64)
+        return false;
     const qint64 stride = (width * bits + 31) / 32 * 4;
     return offset + stride * height <= data.size();
 }

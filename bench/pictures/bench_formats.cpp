@@ -3,7 +3,8 @@
 // smallest output (djpeg -scale 1/8, dwebp -scale, heif-convert to raw YUV);
 // then every file of the hostile corpus, whose worst single load is the
 // figure that counts: no file may hold the screen.
-// Our side: thread CPU time and wall time, median of a few runs. The tools:
+// Our side: the process's CPU time (HEIF and AVIF decode on helper threads
+// too) and wall time, median of a few runs. The tools:
 // user + system CPU time of the child process and its wall time, which
 // includes starting it (about 2 ms for a small program).
 #include "PictureEncoders.h"
@@ -59,11 +60,11 @@ Cost measure(const std::function<void()>& work)
 {
     timespec start {}, end {};
     QElapsedTimer timer;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
     timer.start();
     work();
     const double wall = double(timer.nsecsElapsed()) / 1e6;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     return {double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6, wall};
 }
 
