@@ -217,7 +217,7 @@ int main(int argc, char** argv)
         {"64k tiny COM segments", Encoders::withSegments(small, 0xFE, 65536, 2)},
         {"64k tiny APP1 segments", Encoders::withSegments(small, 0xE1, 65536, 2)},
         {"1,000 APP2 segments of 64 KB", Encoders::withSegments(small, 0xE2, 1000, 65533)},
-        {"256 APP1 segments of 64 KB (allowed)", Encoders::withSegments(small, 0xE1, 256, 65533)},
+        {"250 APP1 segments of 64 KB (allowed)", Encoders::withSegments(small, 0xE1, 250, 65533)},
         {"12-MP 16-bit PNG", Encoders::solidPng({4000, 3000}, 16, QColor(200, 80, 40))},
         {"16-MP 8-bit RGB PNG (allowed)", Encoders::solidPng({4608, 3472}, 8, QColor(200, 80, 40))},
         {"JPEG header claiming 65535x65535", withFrameSize(small, 65535, 65535)},

@@ -178,7 +178,11 @@ const FormatFiles& formats()
 const QByteArray& large(int megapixels, const Encoders::JpegOptions& options)
 {
     static QMap<QString, QByteArray> made;
-    const QString key = QStringLiteral("%1 %2 %3").arg(megapixels).arg(options.sampling).arg(options.progressive);
+    const QString key = QStringLiteral("%1 %2 %3 %4")
+                            .arg(megapixels)
+                            .arg(options.sampling)
+                            .arg(options.progressive)
+                            .arg(options.arithmetic);
     if (!made.contains(key)) {
         const QSize size = megapixels == 24 ? QSize(5664, 4248) : QSize(4000, 3000);
         made[key] = Encoders::jpeg(solid(size, FileColour), options);
@@ -320,6 +324,9 @@ void TestPictures::putPicture_data()
          bytes("n3.jpg", Encoders::jpeg(solid(QSize(64, 48), FileColour), {.progressive = true, .cmyk = true})), true},
         {"progressive 4:4:4 12 MP", bytes("n3.jpg", large(12, {.progressive = true, .sampling = 444})), true},
         {"progressive 24 MP", bytes("n3.jpg", large(24, {.progressive = true})), true},
+        // Arithmetic coding spends far less than a bit on a block of one colour.
+        {"arithmetic-coded progressive 24 MP of one colour",
+         bytes("n3.jpg", large(24, {.progressive = true, .arithmetic = true})), true},
         {"200 APP1 segments", bytes("n3.jpg", Encoders::withSegments(jpeg, 0xE1, 200, 100)), true},
 
         // The other formats phones, browsers and editors save.
@@ -363,6 +370,12 @@ void TestPictures::putPicture_data()
         {"BMP claiming 30000x30000", bytes("n3.jpg", patchedAfter(formats().bmp, "BM", 16, le16Pair(30000, 0) + le16Pair(30000, 0))),
          false},
         {"BMP garbage after header", bytes("n3.jpg", garbageAfter(formats().bmp, 14)), false},
+        // Sides whose product overflows 64 bits once multiplied by the row size.
+        {"PNG claiming 4026531840x4026531840",
+         bytes("n3.jpg", patchedAfter(blankPng(8, 8), "IHDR", 0, be32Pair(0xF0000000u, 0xF0000000u))), false},
+        {"BMP claiming 2147483647x2147483647",
+         bytes("n3.jpg", patchedAfter(formats().bmp, "BM", 16, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF\xFF\x7F", 8))),
+         false},
         {"GIF truncated", bytes("n3.jpg", formats().gif.left(40)), false},
         {"GIF garbage after header", bytes("n3.jpg", garbageAfter(formats().gif, 13)), false},
     };
