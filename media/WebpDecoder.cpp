@@ -54,6 +54,13 @@ bool decodeFrame(const WebPIterator& frame, QSize fullCanvas, QImage& canvas)
         config.options.use_scaling = 1;
         config.options.scaled_width = place.width();
         config.options.scaled_height = place.height();
+        // Shrunk to half or less, the averaging hides what the deblocking
+        // filter and the smooth chroma upsampling would add: work nobody
+        // would see.
+        if (2 * place.width() <= frame.width && 2 * place.height() <= frame.height) {
+            config.options.bypass_filtering = 1;
+            config.options.no_fancy_upsampling = 1;
+        }
     }
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     config.output.colorspace = MODE_bgrA;

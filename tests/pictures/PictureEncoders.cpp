@@ -192,6 +192,11 @@ QByteArray heif(const QImage& image, HeifCodec codec, int orientation, const QIm
             context, codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1, &encoder)
             .code == heif_error_Ok) {
         heif_encoder_set_lossy_quality(encoder, quality);
+        // The fastest settings: a 12-MP picture in seconds, not a minute.
+        if (codec == HeifCodec::Hevc)
+            heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
+        else
+            heif_encoder_set_parameter_integer(encoder, "speed", 9);
         heif_encoding_options* options = heif_encoding_options_alloc();
         options->image_orientation = heif_orientation(orientation);
         heif_image* picture = heifImage(storedFor(image, orientation));
@@ -318,7 +323,7 @@ QByteArray solidPng(QSize size, int depth, const QColor& colour)
             for (int b = 0; b < bytes; ++b)
                 row[1 + (qsizetype(x) * 3 + c) * bytes + b] = char(channel[c]);
     }
-    pngChunk(out, "IDAT", qCompress(row.repeated(size.height()), 9).mid(4));
+    pngChunk(out, "IDAT", qCompress(row.repeated(size.height()), 1).mid(4));
     pngChunk(out, "IEND", {});
     return out;
 }

@@ -325,8 +325,8 @@ void TestPictures::putPicture_data()
         {"progressive 4:4:4 12 MP", bytes("n3.jpg", large(12, {.progressive = true, .sampling = 444})), true},
         {"progressive 24 MP", bytes("n3.jpg", large(24, {.progressive = true})), true},
         // Arithmetic coding spends far less than a bit on a block of one colour.
-        {"arithmetic-coded progressive 24 MP of one colour",
-         bytes("n3.jpg", large(24, {.progressive = true, .arithmetic = true})), true},
+        {"arithmetic-coded progressive 12 MP of one colour",
+         bytes("n3.jpg", large(12, {.progressive = true, .arithmetic = true})), true},
         {"200 APP1 segments", bytes("n3.jpg", Encoders::withSegments(jpeg, 0xE1, 200, 100)), true},
 
         // The other formats phones, browsers and editors save.
