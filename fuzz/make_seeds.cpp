@@ -1,6 +1,8 @@
 // Writes the small seed corpora of the fuzz targets into <dir>/text_value,
 // <dir>/picture and <dir>/wav. Run through the fuzz_seeds target; the output
 // is committed in fuzz/corpus/.
+#include "PictureEncoders.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -112,6 +114,64 @@ void pictures()
     save(dir, QStringLiteral("picture.gif"), gif());
 }
 
+// The JPEG with an EXIF segment holding only the orientation tag.
+QByteArray withExif(const QByteArray& jpeg, int orientation)
+{
+    const char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 1, 0x12, 0, 3, 0, 0, 0, 1,
+                         0, char(orientation), 0, 0, 0, 0, 0, 0};
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(0)).append(char(sizeof exif + 2)).append(exif, sizeof exif);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// One seed folder per decoder: each format in its common kinds, small, so
+// that mutations reach deep into the decoder.
+void pictureFormats()
+{
+    using namespace Encoders;
+    const QImage small = drawing({24, 16});
+    const QImage alpha = drawing({12, 8}).convertToFormat(QImage::Format_ARGB32);
+    const QString jpeg = QStringLiteral("jpeg");
+    save(jpeg, QStringLiteral("baseline.jpg"), Encoders::jpeg(small));
+    save(jpeg, QStringLiteral("progressive.jpg"), Encoders::jpeg(small, {.progressive = true}));
+    save(jpeg, QStringLiteral("444.jpg"), Encoders::jpeg(small, {.sampling = 444}));
+    save(jpeg, QStringLiteral("422-restart.jpg"), Encoders::jpeg(small, {.sampling = 422, .restartRows = 1}));
+    save(jpeg, QStringLiteral("arithmetic.jpg"), Encoders::jpeg(small, {.arithmetic = true}));
+    save(jpeg, QStringLiteral("arithmetic-progressive.jpg"), Encoders::jpeg(small, {.progressive = true, .arithmetic = true}));
+    save(jpeg, QStringLiteral("grey.jpg"), Encoders::jpeg(small, {.grey = true}));
+    save(jpeg, QStringLiteral("cmyk-progressive.jpg"), Encoders::jpeg(small, {.progressive = true, .cmyk = true}));
+    save(jpeg, QStringLiteral("exif-6.jpg"), withExif(Encoders::jpeg(small), 6));
+    // Many segments, so that mutations can grow or shrink their count.
+    save(jpeg, QStringLiteral("300-com.jpg"), withSegments(Encoders::jpeg(small), 0xFE, 300, 1));
+    save(jpeg, QStringLiteral("250-app2.jpg"), withSegments(Encoders::jpeg(small), 0xE2, 250, 16));
+
+    const QString webp = QStringLiteral("webp");
+    save(webp, QStringLiteral("lossy.webp"), Encoders::webp(small));
+    save(webp, QStringLiteral("lossless.webp"), Encoders::webp(small, true));
+    save(webp, QStringLiteral("alpha.webp"), Encoders::webp(alpha, true));
+    save(webp, QStringLiteral("animated.webp"), animatedWebp({small, drawing({24, 16}).mirrored()}));
+
+    const QString heif = QStringLiteral("heif");
+    save(heif, QStringLiteral("plain.heic"), Encoders::heif(small, HeifCodec::Hevc));
+    save(heif, QStringLiteral("turned-6.heic"), Encoders::heif(small, HeifCodec::Hevc, 6));
+    save(heif, QStringLiteral("thumbnail.heic"), Encoders::heif(drawing({64, 48}), HeifCodec::Hevc, 1, small, 16));
+    save(heif, QStringLiteral("plain.avif"), Encoders::heif(small, HeifCodec::Av1));
+    save(heif, QStringLiteral("mirrored-2.avif"), Encoders::heif(small, HeifCodec::Av1, 2));
+
+    const QString tiff = QStringLiteral("tiff");
+    save(tiff, QStringLiteral("plain.tif"), Encoders::tiff(small));
+    save(tiff, QStringLiteral("turned-8.tif"), Encoders::tiff(small, 8));
+
+    const QString png = QStringLiteral("png");
+    save(png, QStringLiteral("rgb.png"), encode(small, "PNG"));
+    save(png, QStringLiteral("alpha.png"), encode(alpha, "PNG"));
+    save(png, QStringLiteral("palette.png"), encode(small.convertToFormat(QImage::Format_Indexed8), "PNG"));
+    save(png, QStringLiteral("grey.png"), encode(small.convertToFormat(QImage::Format_Grayscale8), "PNG"));
+    save(png, QStringLiteral("16-bit.png"), solidPng({12, 8}, 16, QColor(30, 90, 200)));
+    save(png, QStringLiteral("gif-animated.gif"), animatedGif({Qt::red, Qt::blue}, {6, 4}));
+    save(png, QStringLiteral("picture.bmp"), encode(small, "BMP"));
+}
+
 // ---- sounds ------------------------------------------------------------------
 
 void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
@@ -210,6 +270,7 @@ int main(int argc, char** argv)
     root = QDir(QString::fromLocal8Bit(argv[1]));
     texts();
     pictures();
+    pictureFormats();
     sounds();
     return 0;
 }

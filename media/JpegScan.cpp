@@ -16,8 +16,14 @@ bool standsAlone(uchar m)
     return m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7);
 }
 
+// Component ids of the frame and each one's blocks.
+struct Components {
+    int id[4] = {};
+    qint64 blocks[4] = {};
+};
+
 // Reads the frame header; false when it is malformed or a second one.
-bool readFrame(const uchar* seg, int len, uchar marker, JpegLayout& out)
+bool readFrame(const uchar* seg, int len, uchar marker, JpegLayout& out, Components& comps)
 {
     if (!out.size.isEmpty() || len < 6)
         return false;
@@ -42,12 +48,39 @@ bool readFrame(const uchar* seg, int len, uchar marker, JpegLayout& out)
     for (int c = 0; c < count; ++c) {
         const int h = seg[7 + 3 * c] >> 4;
         const int v = seg[7 + 3 * c] & 15;
-        out.coefficientBytes += mcuCols * h * mcuRows * v * 128;
+        comps.id[c] = seg[6 + 3 * c];
+        comps.blocks[c] = mcuCols * h * mcuRows * v;
+        out.blocks += comps.blocks[c];
     }
+    out.coefficientBytes = out.blocks * 128;
     out.size = QSize(width, height);
     out.components = count;
     out.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+    out.arithmetic = marker >= 0xC9;
     return true;
+}
+
+// Blocks the scan whose header this is runs over.
+qint64 scanBlocks(const uchar* seg, int len, const Components& comps)
+{
+    if (len < 1)
+        return 0;
+    qint64 blocks = 0;
+    const int count = seg[0];
+    for (int s = 0; s < count && 1 + 2 * s < len; ++s) {
+        for (int c = 0; c < 4; ++c) {
+            if (comps.blocks[c] && comps.id[c] == seg[1 + 2 * s]) {
+                blocks += comps.blocks[c];
+                break;
+            }
+        }
+    }
+    return blocks;
+}
+
+bool isMetadata(uchar m)
+{
+    return (m >= 0xE0 && m <= 0xEF) || m == 0xFE;
 }
 
 // Index of the marker ending the entropy-coded data that starts at i, or n.
@@ -73,9 +106,10 @@ qsizetype skipEntropyData(const uchar* p, qsizetype i, qsizetype n)
 
 } // namespace
 
-JpegLayout ScanJpeg(QByteArrayView data)
+JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
 {
     JpegLayout out;
+    Components comps;
     const auto* p = reinterpret_cast<const uchar*>(data.data());
     const qsizetype n = data.size();
     if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
@@ -105,20 +139,65 @@ JpegLayout ScanJpeg(QByteArrayView data)
         const int len = (p[i] << 8) | p[i + 1];
         if (len < 2 || i + len > n)
             break;
-        if (isFrameHeader(marker) && !readFrame(p + i + 2, len - 2, marker, out)) {
+        ++out.segments;
+        if (isFrameHeader(marker) && !readFrame(p + i + 2, len - 2, marker, out, comps)) {
             out.size = QSize();
             break;
         }
-        i += len;
+        if (isMetadata(marker)) {
+            if (++out.metadataSegments > stopAfterSegments)
+                break;
+            out.metadataBytes += len;
+            if (marker == 0xE1 && out.exifOffset < 0 && len >= 8 && std::memcmp(p + i + 2, "Exif\0\0", 6) == 0) {
+                out.exifOffset = i + 8;
+                out.exifLength = len - 8;
+            }
+        }
         if (marker == 0xDA) {
             if (out.size.isEmpty())
                 break;
             ++out.scans;
-            i = skipEntropyData(p, i, n);
+            out.blockScans += scanBlocks(p + i + 2, len - 2, comps);
+            const qsizetype start = i + len;
+            i = skipEntropyData(p, start, n);
+            out.entropyBytes += i - start;
+        } else {
+            i += len;
         }
     }
     if (out.size.isEmpty())
         out.complete = false;
+    return out;
+}
+
+// Beyond any bound a caller sets on metadata.
+constexpr qint64 MaxWalkBytes = qint64(1) << 40;
+
+JpegHead ScanJpegHead(const std::function<QByteArray(qint64, qint64)>& readAt, qint64 size, int stopAfterSegments)
+{
+    JpegHead out;
+    qint64 i = 2;
+    while (i + 4 <= size && out.metadataSegments <= stopAfterSegments && out.metadataBytes <= MaxWalkBytes) {
+        const QByteArray header = readAt(i, 4);
+        if (header.size() < 4 || uchar(header[0]) != 0xFF)
+            break;
+        const uchar marker = uchar(header[1]);
+        if (marker == 0xFF) {
+            ++i;   // fill byte
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9 || marker == 0x00 || standsAlone(marker))
+            break;
+        const int len = (uchar(header[2]) << 8) | uchar(header[3]);
+        if (len < 2)
+            break;
+        ++out.segments;
+        if (isMetadata(marker)) {
+            ++out.metadataSegments;
+            out.metadataBytes += len;
+        }
+        i += 2 + len;
+    }
     return out;
 }
 

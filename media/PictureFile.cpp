@@ -30,8 +30,11 @@ QString FindPictureFile(const QString& path)
     return path.left(path.size() - name.size()) + best;
 }
 
-QByteArray ReadPictureFile(const QString& path, qint64 maxBytes)
+QByteArray ReadPictureFile(const QString& path, qint64 maxBytes,
+                           const std::function<bool(const RegularFile&)>& worthReading)
 {
-    QByteArray data;
-    return ReadRegularFile(path, maxBytes, data) == FileRead::Ok ? data : QByteArray();
+    RegularFile file;
+    if (file.open(path, maxBytes) != FileRead::Ok || (worthReading && !worthReading(file)))
+        return {};
+    return file.readAt(0, file.size());
 }

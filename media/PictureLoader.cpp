@@ -1,111 +1,99 @@
-// LoadPictureFile: read the whole file, judge it, then decode it at about the
-// box's size. Runs on the UI thread during a spin, so every limit below keeps a
-// hostile or absurd file from stalling the program or eating memory.
-#include "media/JpegScan.h"
+// LoadPictureFile: read the whole file, judge it by content, then decode it
+// at about the box's size. May run on the UI thread during a spin or on any
+// worker thread: every limit (PictureLimits and each decoder's own) keeps a
+// hostile or absurd file from stalling the program or eating memory, and no
+// decoder keeps state between calls.
+#include "media/PictureDecoders.h"
 #include "media/PictureFile.h"
+#include "media/PictureLimits.h"
 #include "media/Pictures.h"
+#include "media/JpegScan.h"
+#include "media/RegularFile.h"
 
-#include <QBuffer>
-#include <QImageReader>
-#include <algorithm>
+#include <libheif/heif.h>
 #include <new>
+
+using namespace PictureLimits;
+
+PictureKind SniffPicture(QByteArrayView data)
+{
+    if (data.startsWith("\xFF\xD8"))
+        return PictureKind::Jpeg;
+    if (data.startsWith("\x89PNG\r\n\x1A\n"))
+        return PictureKind::Png;
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return PictureKind::Gif;
+    if (data.startsWith("BM") && data.size() >= 26)
+        return PictureKind::Bmp;
+    if (data.size() >= 16 && data.startsWith("RIFF") && data.sliced(8, 4) == "WEBP")
+        return PictureKind::Webp;
+    if (data.startsWith("II*\0") || data.startsWith("MM\0*"))
+        return PictureKind::Tiff;
+    if (data.size() >= 12 && data.sliced(4, 4) == "ftyp"
+        && heif_check_filetype(reinterpret_cast<const uint8_t*>(data.data()), int(qMin<qsizetype>(data.size(), 64)))
+            == heif_filetype_yes_supported)
+        return PictureKind::Heif;
+    return PictureKind::Unknown;
+}
 
 namespace {
 
-// More than twice the largest 50-MP phone JPEG; decode time grows with size.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
-// Largest image decoded whole (formats without DCT scaling, or a JPEG's
-// scaled decode): a 12-MP photo saved as PNG still shows, in 48 MB.
-constexpr qint64 MaxDecodePixels = 4000 * 3000;
-// 200-MP phone photos still pass; at 1/8 they decode to about 3 MP.
-constexpr qint64 MaxJpegPixels = 16384LL * 16384;
-// Real progressive files have about 10 scans; libjpeg runs each over the
-// whole picture, so thousands of tiny scans would take seconds.
-constexpr int MaxJpegScans = 100;
-// Progressive and other multi-scan files need every coefficient in memory
-// whatever the scale: 36 MB for 12 MP, 150 MB and over a second for 50 MP.
-// 64 MB lets progressive pictures up to about 20 MP through.
-constexpr qint64 MaxJpegCoefficientBytes = 64 * 1024 * 1024;
-
-qint64 pixels(QSize s)
+// What the file's first bytes, and the JPEG segment headers they lead to,
+// already refuse: reading a 64-MB file costs some 100 ms of page faults here.
+bool worthReading(const RegularFile& file)
 {
-    return qint64(s.width()) * s.height();
-}
-
-// Refuses JPEGs that libjpeg would spend far too long or too much memory on.
-bool acceptableJpeg(const QByteArray& data)
-{
-    const JpegLayout jpeg = ScanJpeg(data);
-    // A file still being copied has no end marker yet: refused rather than
-    // shown half grey.
-    if (!jpeg.complete || pixels(jpeg.size) > MaxJpegPixels || jpeg.scans > MaxJpegScans)
+    const PictureKind kind = SniffPicture(file.readAt(0, 64));
+    if (kind == PictureKind::Unknown)
         return false;
-    return !(jpeg.progressive || jpeg.scans > 1) || jpeg.coefficientBytes <= MaxJpegCoefficientBytes;
+    if (kind != PictureKind::Jpeg)
+        return true;
+    using namespace JpegLimits;
+    const JpegHead head = ScanJpegHead([&](qint64 at, qint64 n) { return file.readAt(at, n); }, file.size(),
+                                       MaxMetadataSegments);
+    return head.metadataSegments <= MaxMetadataSegments && head.metadataBytes <= MaxMetadataBytes;
 }
 
-// Qt's GIF reader reports the first frame's size but fills the whole
-// logical screen, which the header gives.
-QSize gifScreen(const QByteArray& data)
+QImage decode(QByteArrayView data, QSize box)
 {
-    if (data.size() < 10 || !data.startsWith("GIF8"))
-        return {};
-    const auto le16 = [&](int i) { return uchar(data[i]) | uchar(data[i + 1]) << 8; };
-    return QSize(le16(6), le16(8));
-}
-
-QImage decode(QByteArray& data, QSize size)
-{
-    const bool jpeg = data.startsWith("\xFF\xD8");
-    if (jpeg && !acceptableJpeg(data))
-        return {};
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isEmpty())
-        return {};
-    // The reader scales before it turns the picture upright.
-    const bool sideways = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize target = sideways ? size.transposed() : size;
-    if (jpeg) {
-        const int d = JpegScaleDenominator(full, target, MaxDecodePixels);
-        if (d == 0)
-            return {};
-        // Rounded down, so that the reader picks exactly 1/d (it rounds its
-        // ratio down to a power of two); when a side is no multiple of d it
-        // then squeezes that side by one pixel.
-        if (d > 1)
-            reader.setScaledSize(QSize(std::max(1, full.width() / d), std::max(1, full.height() / d)));
-    } else if (pixels(full) > MaxDecodePixels || pixels(gifScreen(data)) > MaxDecodePixels) {
-        return {};
+    switch (const PictureKind kind = SniffPicture(data)) {
+    case PictureKind::Jpeg: return DecodeJpeg(data, box);
+    case PictureKind::Webp: return DecodeWebp(data, box);
+    case PictureKind::Heif: return DecodeHeif(data, box);
+    case PictureKind::Tiff: return DecodeTiff(data, box);
+    case PictureKind::Png: {
+        const QByteArray png = EssentialPng(data);
+        return png.isEmpty() ? QImage() : DecodePng(png, box);
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != fast)
-        image.convertTo(fast);
-    return image;
+    case PictureKind::Gif:
+    case PictureKind::Bmp: return DecodeWithQt(data, kind);
+    case PictureKind::Unknown: break;
+    }
+    return {};
 }
 
 } // namespace
 
 QImage LoadPictureFile(const QString& path, QSize size)
 {
-    if (size.isEmpty() || pixels(size) > MaxDecodePixels)
+    if (size.isEmpty() || pixels(size) > MaxWholePixels)
         return {};
     try {
         const QString file = FindPictureFile(path);
         if (file.isEmpty())
             return {};
-        QByteArray data = ReadPictureFile(file, MaxFileBytes);
+        const QByteArray data = ReadPictureFile(file, MaxFileBytes, worthReading);
         if (data.isEmpty())
             return {};
-        return decode(data, size);
+        QImage image = decode(data, size);
+        if (image.isNull())
+            return {};
+        if (image.size() != size)
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage::Format fast =
+            image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (image.format() != fast)
+            image.convertTo(fast);
+        return image;
     } catch (const std::bad_alloc&) {
         return {};
     }

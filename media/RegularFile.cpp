@@ -10,50 +10,71 @@
 #include <unistd.h>
 #endif
 
-FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& out)
+RegularFile::~RegularFile()
 {
-    out.clear();
+#ifdef Q_OS_UNIX
+    if (fd_ >= 0)
+        ::close(fd_);
+#endif
+}
+
+FileRead RegularFile::open(const QString& path, qint64 maxBytes)
+{
 #ifdef Q_OS_UNIX
     // O_NONBLOCK so that opening a FIFO without a writer returns at once;
     // fstat on the open descriptor so the file checked is the file read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0)
         return FileRead::CannotOpen;
     struct stat st {};
-    FileRead result = FileRead::Ok;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        result = FileRead::NotRegular;
-    else if (st.st_size <= 0)
-        result = FileRead::Empty;
-    else if (st.st_size > maxBytes)
-        result = FileRead::TooLarge;
-    if (result == FileRead::Ok) {
-        out.resize(qsizetype(st.st_size));
-        qsizetype got = 0;
-        while (got < out.size()) {
-            const ssize_t r = ::read(fd, out.data() + got, size_t(out.size() - got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            got += r;
-        }
-        out.truncate(got);
-    }
-    ::close(fd);
-    return result;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return FileRead::NotRegular;
+    size_ = st.st_size;
 #else
     const QFileInfo info(path);
     if (!info.isFile())
         return FileRead::NotRegular;
-    if (info.size() <= 0)
-        return FileRead::Empty;
-    if (info.size() > maxBytes)
-        return FileRead::TooLarge;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileRead::CannotOpen;
-    out = file.read(maxBytes);
-    return FileRead::Ok;
+    size_ = info.size();
+    path_ = path;
 #endif
+    if (size_ <= 0)
+        return FileRead::Empty;
+    if (size_ > maxBytes)
+        return FileRead::TooLarge;
+    return FileRead::Ok;
+}
+
+QByteArray RegularFile::readAt(qint64 offset, qint64 count) const
+{
+    count = qMin(count, size_ - offset);
+    if (offset < 0 || count <= 0)
+        return {};
+    QByteArray out(qsizetype(count), Qt::Uninitialized);
+    qsizetype got = 0;
+#ifdef Q_OS_UNIX
+    while (got < out.size()) {
+        const ssize_t r = ::pread(fd_, out.data() + got, size_t(out.size() - got), off_t(offset + got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += r;
+    }
+#else
+    QFile file(path_);
+    if (file.open(QIODevice::ReadOnly) && file.seek(offset))
+        got = qsizetype(qMax<qint64>(0, file.read(out.data(), count)));
+#endif
+    out.truncate(got);
+    return out;
+}
+
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& out)
+{
+    out.clear();
+    RegularFile file;
+    const FileRead result = file.open(path, maxBytes);
+    if (result == FileRead::Ok)
+        out = file.readAt(0, file.size());
+    return result;
 }

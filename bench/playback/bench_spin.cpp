@@ -8,6 +8,7 @@
 // tick handler (see TickLog). Writes every interval to a CSV file and draws
 // them over time into a PNG.
 #include "BenchGame.h"
+#include "PictureEncoders.h"
 
 #include "roulette/SlotForm.h"
 
@@ -29,6 +30,7 @@ struct Options {
     QString csv = QStringLiteral("spin-intervals.csv");
     QString plot = QStringLiteral("spin-intervals.png");
     bool silent = false;
+    QString format = QStringLiteral("jpeg");   // img1/'s photos: jpeg, heic or webp
 };
 
 Options parse(const QStringList& args)
@@ -51,12 +53,37 @@ Options parse(const QStringList& args)
             ++i;
         } else if (a == QStringLiteral("--silent")) {
             o.silent = true;
+        } else if (a == QStringLiteral("--format") && QStringList{"jpeg", "heic", "webp"}.contains(value)) {
+            o.format = value;
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n");
+            std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]"
+                                 " [--format jpeg|heic|webp]\n");
             std::exit(2);
         }
     }
     return o;
+}
+
+// img1/n0.jpg ... n9.jpg rewritten with the same photo-like pictures in
+// another format, as a phone (HEIC) or a browser (WebP) saves them; their
+// total size.
+qint64 reencodeImg1(const QString& root, const QString& format)
+{
+    qint64 total = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QImage photo = photoLike({4000, 3000}, quint32(i + 1));
+        const QByteArray bytes = format == QStringLiteral("heic")
+            ? Encoders::heif(photo, Encoders::HeifCodec::Hevc, 1, {}, 0, 50)
+            : Encoders::webp(photo, false, 80);
+        QFile file(QStringLiteral("%1/img1/n%2.jpg").arg(root).arg(i));
+        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
+            std::exit(2);
+        }
+        total += bytes.size();
+    }
+    return total;
 }
 
 // Paints of the large picture box: when, and which picture.
@@ -250,6 +277,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     PhotoFolder folder({4000, 3000});
     std::printf("img1/: ten 12-MP JPEGs, %.1f MB on average\n", double(folder.bytesInImg1()) / 10 / 1e6);
+
+    if (options.format != QStringLiteral("jpeg")) {
+        const qint64 bytes = reencodeImg1(folder.path(), options.format);
+        std::printf("img1/ rewritten as %s (names kept): %.1f MB on average\n", qPrintable(options.format),
+                    double(bytes) / 10 / 1e6);
+    }
 
     SlotForm& slot = startOnSlotScreen(folder.path(), options.silent);
     TickLog log(slot);

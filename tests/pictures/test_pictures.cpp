@@ -1,18 +1,22 @@
 // Picture paths; which picture each kind of file (ordinary, odd or hostile)
 // puts in a box; how files are decoded; and the box helpers.
 #include "FakePictureHolder.h"
+#include "PictureEncoders.h"
 #include "PictureFixtures.h"
 #include "app/Module1.h"
 #include "media/JpegScan.h"
 #include "media/Pictures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -81,6 +85,111 @@ MakeFile bytes(const QString& name, const QByteArray& content)
     return [=](const QDir& folder) { return write(folder.filePath(name), content); };
 }
 
+QImage solid(QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(colour);
+    return image;
+}
+
+QImage fourColours(QSize size)
+{
+    return quadrants(size, FileColour, OtherColour, FallbackColour, Qt::gray);
+}
+
+// Seeded random bytes.
+QByteArray noise(qsizetype count, quint32 seed)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char& c : out)
+        c = char(random.bounded(256u));
+    return out;
+}
+
+// The file's first `keep` bytes, then random bytes up to its own length.
+QByteArray garbageAfter(const QByteArray& file, qsizetype keep)
+{
+    return file.left(keep) + noise(file.size() - keep, 5);
+}
+
+// Replaces the 4 bytes after the first occurrence of `tag` (+ skip) with
+// two big-endian 16-bit or one 32-bit value, as the format stores its size.
+QByteArray patchedAfter(QByteArray file, const QByteArray& tag, int skip, const QByteArray& value)
+{
+    const qsizetype at = file.indexOf(tag);
+    if (at < 0)
+        qFatal("fixture: no %s to patch", tag.toHex().constData());
+    file.replace(at + tag.size() + skip, value.size(), value);
+    return file;
+}
+
+QByteArray be32Pair(quint32 a, quint32 b);
+
+// A HEIF whose every image (the coded one and the one shown) claims that size.
+QByteArray heifClaiming(QByteArray file, quint32 width, quint32 height)
+{
+    for (qsizetype at = file.indexOf("ispe"); at >= 0; at = file.indexOf("ispe", at + 4))
+        file.replace(at + 8, 8, be32Pair(width, height));
+    return file;
+}
+
+QByteArray be32Pair(quint32 a, quint32 b)
+{
+    QByteArray out;
+    for (const quint32 v : {a, b})
+        out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    return out;
+}
+
+QByteArray le16Pair(quint16 a, quint16 b)
+{
+    const char bytes[] = {char(a & 0xFF), char(a >> 8), char(b & 0xFF), char(b >> 8)};
+    return QByteArray(bytes, 4);
+}
+
+// A little-endian TIFF whose width tag (SHORT or LONG) claims that width.
+QByteArray tiffClaiming(const QByteArray& tiff, quint16 width)
+{
+    const QByteArray asLong("\x00\x01\x04\x00\x01\x00\x00\x00", 8);
+    const QByteArray asShort("\x00\x01\x03\x00\x01\x00\x00\x00", 8);
+    return patchedAfter(tiff, tiff.contains(asLong) ? asLong : asShort, 0, le16Pair(width, 0));
+}
+
+struct FormatFiles {
+    QByteArray webpLossy = Encoders::webp(noisy(QSize(64, 48), FileColour));
+    QByteArray webpLossless = Encoders::webp(noisy(QSize(64, 48), FileColour), true);
+    QByteArray webpAnimated =
+        Encoders::animatedWebp({solid(QSize(64, 48), FileColour), solid(QSize(64, 48), OtherColour)});
+    QByteArray heic = Encoders::heif(solid(QSize(64, 48), FileColour), Encoders::HeifCodec::Hevc);
+    QByteArray avif = Encoders::heif(solid(QSize(64, 48), FileColour), Encoders::HeifCodec::Av1);
+    QByteArray tiff = Encoders::tiff(noisy(QSize(64, 48), FileColour));
+    QByteArray bmp = encode(noisy(QSize(64, 48), FileColour), "bmp");
+    QByteArray gif = Encoders::animatedGif({FileColour, OtherColour}, QSize(64, 48));
+};
+
+const FormatFiles& formats()
+{
+    static const FormatFiles files;
+    return files;
+}
+
+// Large pictures are made once per run; they compress to little.
+const QByteArray& large(int megapixels, const Encoders::JpegOptions& options)
+{
+    static QMap<QString, QByteArray> made;
+    const QString key = QStringLiteral("%1 %2 %3 %4")
+                            .arg(megapixels)
+                            .arg(options.sampling)
+                            .arg(options.progressive)
+                            .arg(options.arithmetic);
+    if (!made.contains(key)) {
+        const QSize size = megapixels == 24 ? QSize(5664, 4248) : QSize(4000, 3000);
+        made[key] = Encoders::jpeg(solid(size, FileColour), options);
+    }
+    return made[key];
+}
+
 } // namespace
 
 class TestPictures : public QObject {
@@ -104,6 +213,15 @@ private slots:
     void exifOrientation();
     void decodesAtBoxSize_data();
     void decodesAtBoxSize();
+    void uprightInEveryFormat_data();
+    void uprightInEveryFormat();
+    void heifThumbnailOnlyWhenItFits_data();
+    void heifThumbnailOnlyWhenItFits();
+    void greyJpeg();
+    void hostileAnswersQuickly_data();
+    void hostileAnswersQuickly();
+    void brokenProfilesAreQuiet();
+    void loadsFromManyThreadsAtOnce();
     void transparencyKept();
     void replacedFileShowsNewContent();
 
@@ -191,6 +309,75 @@ void TestPictures::putPicture_data()
         {"progressive 50-MP header", bytes("n3.jpg", withFrameSize(progressiveJpeg(), 8192, 6144)), false},
         {"PNG too large to decode whole", bytes("n3.jpg", blankPng(5000, 5000)), false},
         {"GIF on a huge screen", bytes("n3.jpg", gif(FileColour, QSize(8000, 4000))), false},
+
+        // Every kind of JPEG a camera, phone or editor writes.
+        {"JPEG 4:2:2", bytes("n3.jpg", Encoders::jpeg(noisy(QSize(64, 48), FileColour), {.sampling = 422})), true},
+        {"JPEG 4:4:4", bytes("n3.jpg", Encoders::jpeg(noisy(QSize(64, 48), FileColour), {.sampling = 444})), true},
+        {"JPEG with restart markers",
+         bytes("n3.jpg", Encoders::jpeg(noisy(QSize(64, 48), FileColour), {.restartRows = 1})), true},
+        {"arithmetic-coded JPEG",
+         bytes("n3.jpg", Encoders::jpeg(noisy(QSize(64, 48), FileColour), {.arithmetic = true})), true},
+        {"arithmetic-coded progressive JPEG",
+         bytes("n3.jpg", Encoders::jpeg(noisy(QSize(64, 48), FileColour), {.progressive = true, .arithmetic = true})),
+         true},
+        {"CMYK progressive",
+         bytes("n3.jpg", Encoders::jpeg(solid(QSize(64, 48), FileColour), {.progressive = true, .cmyk = true})), true},
+        {"progressive 4:4:4 12 MP", bytes("n3.jpg", large(12, {.progressive = true, .sampling = 444})), true},
+        {"progressive 24 MP", bytes("n3.jpg", large(24, {.progressive = true})), true},
+        // Arithmetic coding spends far less than a bit on a block of one colour.
+        {"arithmetic-coded progressive 12 MP of one colour",
+         bytes("n3.jpg", large(12, {.progressive = true, .arithmetic = true})), true},
+        {"200 APP1 segments", bytes("n3.jpg", Encoders::withSegments(jpeg, 0xE1, 200, 100)), true},
+
+        // The other formats phones, browsers and editors save.
+        {"WebP lossy", bytes("n3.jpg", formats().webpLossy), true},
+        {"WebP lossless", bytes("n3.jpg", formats().webpLossless), true},
+        {"WebP animated: first frame", bytes("n3.jpg", formats().webpAnimated), true},
+        {"HEIC", bytes("n3.jpg", formats().heic), true},
+        {"AVIF", bytes("n3.jpg", formats().avif), true},
+        {"TIFF", bytes("n3.jpg", formats().tiff), true},
+        {"BMP", bytes("n3.jpg", formats().bmp), true},
+        {"GIF animated: first frame", bytes("n3.jpg", formats().gif), true},
+
+        // Each new format broken: cut short, claiming a size far beyond its
+        // bytes, or random bytes after a valid header.
+        {"WebP truncated", bytes("n3.jpg", formats().webpLossy.left(formats().webpLossy.size() / 2)), false},
+        {"WebP claiming 16383x16383",
+         bytes("n3.jpg", patchedAfter(formats().webpLossy, "\x9d\x01\x2a", 0, le16Pair(16383, 16383))), false},
+        {"WebP lossless claiming 16384x16384",
+         bytes("n3.jpg", patchedAfter(formats().webpLossless, "VP8L", 5, QByteArray("\xFF\xFF\xFF\x0F", 4))), false},
+        {"WebP lossless garbage after header", bytes("n3.jpg", garbageAfter(formats().webpLossless, 25)), false},
+        {"WebP animated truncated", bytes("n3.jpg", formats().webpAnimated.left(formats().webpAnimated.size() - 20)),
+         false},
+        {"HEIC truncated", bytes("n3.jpg", formats().heic.left(formats().heic.size() / 2)), false},
+        {"HEIC claiming 16000x16000", bytes("n3.jpg", heifClaiming(formats().heic, 16000, 16000)),
+         false},
+        {"HEIC claiming 4000x3000", bytes("n3.jpg", heifClaiming(formats().heic, 4000, 3000)),
+         false},
+        {"HEIC garbage after header",
+         bytes("n3.jpg", garbageAfter(formats().heic, formats().heic.indexOf("mdat") + 4)), false},
+        {"AVIF truncated", bytes("n3.jpg", formats().avif.left(formats().avif.size() / 2)), false},
+        {"AVIF claiming 4000x3000", bytes("n3.jpg", heifClaiming(formats().avif, 4000, 3000)), false},
+        {"AVIF claiming 16000x16000", bytes("n3.jpg", heifClaiming(formats().avif, 16000, 16000)),
+         false},
+        {"AVIF garbage after header",
+         bytes("n3.jpg", garbageAfter(formats().avif, formats().avif.indexOf("mdat") + 4)), false},
+        {"TIFF truncated", bytes("n3.jpg", formats().tiff.left(formats().tiff.size() / 2)), false},
+        {"TIFF claiming 60000x60000",
+         bytes("n3.jpg", tiffClaiming(formats().tiff, 60000)), false},
+        {"TIFF garbage after header", bytes("n3.jpg", garbageAfter(formats().tiff, 8)), false},
+        {"BMP truncated", bytes("n3.jpg", formats().bmp.left(formats().bmp.size() / 2)), false},
+        {"BMP claiming 30000x30000", bytes("n3.jpg", patchedAfter(formats().bmp, "BM", 16, le16Pair(30000, 0) + le16Pair(30000, 0))),
+         false},
+        {"BMP garbage after header", bytes("n3.jpg", garbageAfter(formats().bmp, 14)), false},
+        // Sides whose product overflows 64 bits once multiplied by the row size.
+        {"PNG claiming 4026531840x4026531840",
+         bytes("n3.jpg", patchedAfter(blankPng(8, 8), "IHDR", 0, be32Pair(0xF0000000u, 0xF0000000u))), false},
+        {"BMP claiming 2147483647x2147483647",
+         bytes("n3.jpg", patchedAfter(formats().bmp, "BM", 16, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF\xFF\x7F", 8))),
+         false},
+        {"GIF truncated", bytes("n3.jpg", formats().gif.left(40)), false},
+        {"GIF garbage after header", bytes("n3.jpg", garbageAfter(formats().gif, 13)), false},
     };
     for (const auto& [name, make, loads] : cases) {
         QTest::addRow("%s, fallback", qPrintable(name)) << make << loads << true;
@@ -347,6 +534,163 @@ void TestPictures::decodesAtBoxSize()
     QVERIFY(near(at(image, "TR"), OtherColour));
     QVERIFY(near(at(image, "BL"), FallbackColour));
     QVERIFY(near(at(image, "BR"), Qt::gray));
+}
+
+void TestPictures::uprightInEveryFormat_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QImage upright = fourColours(QSize(96, 64));
+    for (const int orientation : {1, 3, 5, 6, 8}) {
+        QTest::addRow("HEIC %d", orientation)
+            << Encoders::heif(upright, Encoders::HeifCodec::Hevc, orientation, {}, 0, 90);
+        QTest::addRow("TIFF %d", orientation) << Encoders::tiff(upright, orientation);
+    }
+    QTest::newRow("AVIF 6") << Encoders::heif(upright, Encoders::HeifCodec::Av1, 6, {}, 0, 90);
+    QTest::newRow("AVIF 2") << Encoders::heif(upright, Encoders::HeifCodec::Av1, 2, {}, 0, 90);
+}
+
+// Each format's own turn (HEIF's irot/imir, TIFF's tag) shows the picture
+// the way it was taken.
+void TestPictures::uprightInEveryFormat()
+{
+    QFETCH(QByteArray, file);
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, file));
+
+    const QImage picture = LoadPictureFile(path, QSize(90, 60));
+
+    QCOMPARE(picture.size(), QSize(90, 60));
+    QVERIFY2(near(at(picture, "TL"), FileColour), qPrintable(at(picture, "TL").name()));
+    QVERIFY2(near(at(picture, "TR"), OtherColour), qPrintable(at(picture, "TR").name()));
+    QVERIFY2(near(at(picture, "BL"), FallbackColour), qPrintable(at(picture, "BL").name()));
+}
+
+void TestPictures::heifThumbnailOnlyWhenItFits_data()
+{
+    QTest::addColumn<QSize>("thumbnailShape");   // scaled to fit 64 pixels
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("small box: thumbnail") << QSize(320, 240) << QSize(40, 40) << "other";
+    QTest::newRow("box stretches it 1.5x: thumbnail") << QSize(320, 240) << QSize(96, 72) << "other";
+    QTest::newRow("larger box: the picture") << QSize(320, 240) << QSize(97, 97) << "file";
+    QTest::newRow("square thumbnail of a 4:3 picture: the picture") << QSize(240, 240) << QSize(40, 40) << "file";
+}
+
+// A thumbnail of another colour tells which one was decoded.
+void TestPictures::heifThumbnailOnlyWhenItFits()
+{
+    QFETCH(QSize, thumbnailShape);
+    QFETCH(QSize, box);
+    QFETCH(QString, expected);
+    const QByteArray file = Encoders::heif(solid(QSize(320, 240), FileColour), Encoders::HeifCodec::Hevc, 1,
+                                           solid(thumbnailShape, OtherColour), 64);
+    QVERIFY(file.contains("thmb"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, file));
+    QCOMPARE(seen(LoadPictureFile(path, box)), expected);
+}
+
+void TestPictures::greyJpeg()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, Encoders::jpeg(solid(QSize(64, 48), QColor(200, 200, 200)), {.progressive = true, .grey = true})));
+    const QImage picture = LoadPictureFile(path, QSize(40, 40));
+    QVERIFY(!picture.isNull());
+    QVERIFY(near(picture.pixelColor(20, 20), QColor(200, 200, 200)));
+}
+
+void TestPictures::hostileAnswersQuickly_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray jpeg = fileJpeg();
+    QTest::newRow("64k tiny COM segments") << Encoders::withSegments(jpeg, 0xFE, 65536, 2);
+    QTest::newRow("64k tiny APP1 segments") << Encoders::withSegments(jpeg, 0xE1, 65536, 2);
+    QTest::newRow("1,000 APP2 segments of 64 KB") << Encoders::withSegments(jpeg, 0xE2, 1000, 65533);
+    QTest::newRow("12-MP 16-bit PNG") << Encoders::solidPng(QSize(4000, 3000), 16, FileColour);
+}
+
+// Files that once held the screen for seconds get the stand-by picture.
+// Their time is measured by bench_decode; the bound here only catches a
+// return to seconds.
+void TestPictures::hostileAnswersQuickly()
+{
+    QFETCH(QByteArray, file);
+    Game game;
+    QVERIFY(write(game.file("img/n.jpg"), encode(noisy(QSize(64, 64), FallbackColour), "jpeg")));
+    QVERIFY(write(game.file("img1/n3.jpg"), file));
+    FakePictureHolder box(QSize(97, 97));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!PutPicture(box, PicturePath(Module1::FolderPath(1), 3)));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(seen(box.picture()), "fallback");
+}
+
+namespace {
+QStringList messages;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    messages << text;
+}
+} // namespace
+
+// A broken colour profile changes nothing on screen: it is dropped without
+// a log line at every load.
+void TestPictures::brokenProfilesAreQuiet()
+{
+    QTemporaryDir dir;
+    const QString jpegPath = dir.filePath(QStringLiteral("n0.jpg"));
+    const QString pngPath = dir.filePath(QStringLiteral("n1.jpg"));
+    QVERIFY(write(jpegPath, Encoders::withSegments(fileJpeg(), 0xE2, 3, 200)));
+    QByteArray png = encode(noisy(QSize(32, 32), FileColour), "png");
+    // An iCCP chunk whose profile is no profile, right after the header.
+    const QByteArray profile = QByteArray("icc\0\0", 5) + qCompress(QByteArray(300, 'x')).mid(4);
+    QByteArray chunk;
+    chunk.append(char(0)).append(char(0)).append(char(profile.size() >> 8)).append(char(profile.size()));
+    chunk.append("iCCP").append(profile).append(QByteArray(4, '\0'));   // checksum unchecked by the reader
+    png.insert(33, chunk);
+    QVERIFY(write(pngPath, png));
+
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    const QString jpegSeen = seen(LoadPictureFile(jpegPath, QSize(40, 40)));
+    const QString pngSeen = seen(LoadPictureFile(pngPath, QSize(40, 40)));
+    qInstallMessageHandler(previous);
+    QCOMPARE(jpegSeen, "file");
+    QCOMPARE(pngSeen, "file");
+    QCOMPARE(messages, QStringList());
+}
+
+// Pictures may be decoded ahead on worker threads: every decoder gives each
+// thread its own right answer.
+void TestPictures::loadsFromManyThreadsAtOnce()
+{
+    QTemporaryDir dir;
+    const QList<QByteArray> files = {fileJpeg(), progressiveJpeg(), formats().webpLossy, formats().webpAnimated,
+                                     formats().heic, formats().avif, formats().tiff, formats().bmp, formats().gif,
+                                     encode(noisy(QSize(32, 32), FileColour), "png")};
+    QStringList paths;
+    for (int i = 0; i < files.size(); ++i) {
+        paths << dir.filePath(QStringLiteral("n%1.jpg").arg(i));
+        QVERIFY(write(paths.last(), files[i]));
+    }
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int i = 0; i < paths.size(); ++i)
+                    if (seen(LoadPictureFile(paths[(i + t) % paths.size()], QSize(49 + t, 49))) != QLatin1String("file"))
+                        ++wrong;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 void TestPictures::transparencyKept()

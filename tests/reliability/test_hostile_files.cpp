@@ -4,6 +4,7 @@
 // without any handler call blocking for long.
 #include "GameSession.h"
 #include "HostileFiles.h"
+#include "PictureEncoders.h"
 #include "media/AudioPlayer.h"
 #include "media/WavDecoder.h"
 
@@ -73,6 +74,20 @@ std::vector<PictureCase> pictureCases()
     cases.push_back(writes(QStringLiteral("progressive JPEG with 5000 scans"), Hostile::withEmptyScans(progressive, 5000),
                            Shown::Fallback));
     cases.push_back(writes(QStringLiteral("PNG claiming 65535x65535"), Hostile::pngHeader(65535, 65535), Shown::Fallback));
+    // The formats phones and browsers save, and a file that once held the
+    // screen for seconds (test_pictures has the large ones).
+    QImage solid(96, 64, QImage::Format_RGB888);
+    solid.fill(ownColour());
+    cases.push_back(writes(QStringLiteral("WebP named .jpg"), Encoders::webp(solid), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("HEIC named .jpg, turned"), Encoders::heif(solid, Encoders::HeifCodec::Hevc, 6),
+                           Shown::Itself));
+    cases.push_back(writes(QStringLiteral("AVIF named .jpg"), Encoders::heif(solid, Encoders::HeifCodec::Av1), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("TIFF named .jpg"), Encoders::tiff(solid), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("arithmetic-coded progressive JPEG"),
+                           Encoders::jpeg(solid, {.progressive = true, .arithmetic = true}), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("JPEG of 64k tiny COM segments"), Encoders::withSegments(jpeg, 0xFE, 65536, 2),
+                           Shown::Fallback));
+
     cases.push_back({QStringLiteral("name in capitals N3.JPG"), [](GameFolder& f) {
                          Hostile::removeAny(f.file(Hostile3));
                          return Hostile::write(f.file(QStringLiteral("img1/N3.JPG")), ownJpeg());

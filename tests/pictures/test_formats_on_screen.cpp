@@ -1,0 +1,137 @@
+// Real windows on a real X server: a game folder whose ten pictures are each
+// in another format (all named n0.jpg ... n9.jpg, as users rename them); the
+// settings previews, the slot screen's thumbnails and its large picture
+// after a play show each picture's own colour, read back from the screen.
+#include "GameSession.h"
+#include "PictureEncoders.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+
+using namespace Module1;
+
+namespace {
+
+QImage grab(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(150); // let the X server draw
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 45;
+}
+
+QImage solid(const QColor& colour)
+{
+    QImage image(96, 64, QImage::Format_RGB888);
+    image.fill(colour);
+    return image;
+}
+
+// The format of img1/n<i>.jpg, and its bytes in that picture's colour.
+QString formatName(int i)
+{
+    static const char* const names[] = {"JPEG progressive CMYK", "WebP lossy", "WebP animated", "HEIC turned",
+                                        "AVIF", "TIFF", "BMP", "GIF animated", "PNG", "JPEG arithmetic"};
+    return QString::fromLatin1(names[i]);
+}
+
+QByteArray fileFor(int i, const QColor& c)
+{
+    using namespace Encoders;
+    switch (i) {
+    case 0: return jpeg(solid(c), {.progressive = true, .cmyk = true});
+    case 1: return webp(solid(c));
+    case 2: return animatedWebp({solid(c), solid(Qt::black)});
+    case 3: return heif(solid(c), HeifCodec::Hevc, 6);
+    case 4: return heif(solid(c), HeifCodec::Av1);
+    case 5: return tiff(solid(c), 8);
+    case 6: {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        solid(c).save(&buffer, "BMP");
+        return bytes;
+    }
+    case 7: return animatedGif({c, Qt::black}, {96, 64});
+    case 8: return solidPng({96, 64}, 8, c);
+    default: return jpeg(solid(c), {.arithmetic = true});
+    }
+}
+
+QColor centreOf(const QImage& shot, QWidget* window, QWidget* box)
+{
+    const QPoint centre = box->mapTo(window, box->rect().center());
+    return shot.pixelColor(centre);
+}
+
+} // namespace
+
+class TestFormatsOnScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyFormatShowsItsColour();
+};
+
+void TestFormatsOnScreen::initTestCase()
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        QSKIP("needs a real X server (run through scripts/with-xvfb)");
+}
+
+void TestFormatsOnScreen::everyFormatShowsItsColour()
+{
+    GameSession game;
+    for (int i = 0; i < 10; ++i) {
+        QFile file(game.folder.file(QStringLiteral("img1/n%1.jpg").arg(i)));
+        const QByteArray bytes = fileFor(i, GameFolder::colour(1, i));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(formatName(i)));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    }
+    Screens::destroyAll();
+    StartUp(game.folder.path());
+    QDir().mkpath(POKO_SCREENSHOT_DIR);
+
+    game.click(game.menu().Command3);
+    SettingsForm& settings = game.settings();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    const QImage settingsShot = grab(&settings);
+    settingsShot.save(QStringLiteral(POKO_SCREENSHOT_DIR "/formats-settings.png"));
+    for (int i = 0; i < 10; ++i) {
+        const QColor seen = centreOf(settingsShot, &settings, &settings.Image1(i));
+        QVERIFY2(near(seen, GameFolder::colour(1, i)),
+                 qPrintable(QStringLiteral("preview %1 (%2): saw %3, expected %4")
+                                .arg(i).arg(formatName(i), seen.name(), GameFolder::colour(1, i).name())));
+    }
+
+    game.click(settings.Command1);
+    SlotForm& slot = game.slot();
+    QVERIFY(QTest::qWaitForWindowExposed(&slot));
+    slot.Command1_Click();
+    for (int i = 0; i < 4; ++i)
+        slot.Timer1_Timer();
+    slot.Command2_Click();
+    for (int i = 0; i < CountdownSteps; ++i)
+        slot.Timer1_Timer();
+    const QImage slotShot = grab(&slot);
+    slotShot.save(QStringLiteral(POKO_SCREENSHOT_DIR "/formats-slot.png"));
+    for (int i = 0; i < 10; ++i) {
+        const QColor seen = centreOf(slotShot, &slot, &slot.Image2(i));
+        QVERIFY2(near(seen, GameFolder::colour(1, i)),
+                 qPrintable(QStringLiteral("thumbnail %1 (%2): saw %3, expected %4")
+                                .arg(i).arg(formatName(i), seen.name(), GameFolder::colour(1, i).name())));
+    }
+    const QColor large = centreOf(slotShot, &slot, slot.Image1);
+    QVERIFY2(near(large, GameFolder::colour(1, TargetIndex)),
+             qPrintable(QStringLiteral("large picture (%1): saw %2").arg(formatName(TargetIndex), large.name())));
+}
+
+QTEST_MAIN(TestFormatsOnScreen)
+#include "test_formats_on_screen.moc"
