@@ -51,7 +51,14 @@ struct WatchedLoader {
             return picture;
         });
     }
-    ~WatchedLoader() { release.release(100); }
+    ~WatchedLoader()
+    {
+        // Decodes ahead may still be queued or under way (a countdown's first
+        // picture): they end, with this object still whole, before it goes.
+        release.release(100);
+        DecodePool::setSharedThreads(Workers);
+        SetPictureLoader({});
+    }
     // The next read of `relative` waits, once read, until let go.
     void holdNextRead(const QString& relative)
     {
@@ -131,6 +138,7 @@ void TestDecodeAheadScreens::filesChangingUnderTheSpin()
         QCOMPARE(shown(*slot.Image1), index == 4 ? then : QStringLiteral("img1/n%1").arg(index));
         QCOMPARE(SpinIndex, qint16(tick % 10));
     }
+    loader.tick = 26; // reads from here on are the countdown's
     slot.Command2_Click();
     // Every read of the spin served the display of its file no more than two
     // ticks after it, and no display read its file twice.

@@ -179,13 +179,13 @@ void TestDecodeAhead::planKeepsOnlyWhatStillComes()
     QVERIFY(PutPicture(box, QStringLiteral("/p/1.jpg")));
     ahead.plan(box, {"/p/2.jpg", "/p/3.jpg"}); // 2 is kept, 3 queued
     loader.finished.acquire(1);
-    QCOMPARE(loader.reads, (QStringList{"/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}));
     QVERIFY(PutPicture(box, QStringLiteral("/p/2.jpg")));
-    QCOMPARE(box.picture().text(QStringLiteral("read")), QStringLiteral("2"));
+    QCOMPARE(loader.readsOf(QStringLiteral("/p/1.jpg")), 1);
+    QCOMPARE(loader.readsOf(QStringLiteral("/p/2.jpg")), 1); // served by its decode ahead
     ahead.plan(box, {"/p/7.jpg"}); // a change of plan: 3 is dropped
     loader.finished.acquire(1);
     QVERIFY(PutPicture(box, QStringLiteral("/p/3.jpg")));
-    QCOMPARE(box.picture().text(QStringLiteral("read")), QStringLiteral("5")); // read at its display
+    QCOMPARE(loader.readsOf(QStringLiteral("/p/3.jpg")), 2); // read again at its display
     ahead.plan(box, {});
     QVERIFY(PutPicture(box, QStringLiteral("/p/7.jpg")));
     QCOMPARE(loader.readsOf(QStringLiteral("/p/7.jpg")), 2);
@@ -248,6 +248,8 @@ void TestDecodeAhead::stoppedPoolStartsNothing()
     auto queued = pool.decode(load, QStringLiteral("/p/queued.jpg"), {4, 4});
     loader.entered.acquire();
     std::thread stopping([&] { pool.stop(); });
+    while (!queued->isSettled()) // the stop has cancelled the queue
+        std::this_thread::yield();
     loader.release.release();
     stopping.join();
     QVERIFY(busy->result().has_value());   // the decode under way ended normally
