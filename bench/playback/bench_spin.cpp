@@ -349,6 +349,17 @@ int main(int argc, char** argv)
                 "wall time; rate / limit: %.2f (CPU), %.2f (wall); goal >= 0.9, and >= 19.5/s where the limit is 20\n",
                 qPrintable(kind), rate, options.runs, limitCpu, limitWall, rate / limitCpu, rate / limitWall);
     std::printf("rate / what the decoder threads alone reached in the same run: %.2f\n", rate / capacity);
+    // CPU time does not depend on what else runs: pictures shown per CPU
+    // second of the whole program against the loader's own, and what that
+    // gives on the cores when nothing else runs.
+    std::vector<double> perCpuSecond;
+    for (const Run& r : runs)
+        perCpuSecond.push_back(r.processCpuShare > 0 ? r.picturesPerSecond / r.processCpuShare : 0);
+    const double efficiency = median(perCpuSecond) / (1000.0 / cpuMs);
+    std::printf("pictures per CPU second of the program: %.1f (median); the loader alone: %.1f; ratio %.2f;\n"
+                "on %d idle cores that is min(20, %.1f) = %.1f pictures/s\n",
+                median(perCpuSecond), 1000.0 / cpuMs, efficiency, cores, cores * median(perCpuSecond),
+                std::min(20.0, cores * median(perCpuSecond)));
     std::printf("load average after the runs: %s\n", qPrintable(loadAverage()));
     std::printf("tick interval: median %.2f ms, p99 %.2f ms, max %.2f ms (%zu intervals, all runs)\n", median(all),
                 percentile(all, 99), percentile(all, 100), all.size());
