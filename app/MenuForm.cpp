@@ -7,6 +7,7 @@
 #include "forms/Process.h"
 #include "forms/VbColor.h"
 #include "media/Pictures.h"
+#include "media/PicturesAhead.h"
 #include "settings/SettingsForm.h"
 
 using namespace Module1;
@@ -41,6 +42,11 @@ void MenuForm::Form_Load()
         ClearPicture(settings.Image1(i));
     const qint16 first = RangeFirst;
     const qint16 last = RangeLast;
+    // The previews are decoded on all cores at once and put in order below.
+    PicturesAhead loading;
+    for (int i = first; i <= last; ++i)
+        if (settings.Image1.contains(i))
+            loading.expect(settings.Image1(i), PicturePath(PictureDir, qint16(i)));
     for (int i = first; i <= last; ++i) {
         if (!settings.Image1.contains(i))
             continue;

@@ -1,6 +1,7 @@
 #include "media/Pictures.h"
 
 #include "app/Module1.h"
+#include "media/PicturesAhead.h"
 
 namespace {
 
@@ -27,10 +28,16 @@ void SetPictureLoader(PictureLoader loader)
     currentLoader() = loader ? std::move(loader) : PictureLoader(LoadPictureFile);
 }
 
+PictureLoader CurrentPictureLoader()
+{
+    return currentLoader();
+}
+
 bool PutPicture(PictureHolder& box, const QString& path)
 {
     const QSize size = box.decodeSize();
-    QImage picture = currentLoader()(path, size);
+    std::optional<QImage> ahead = PicturesAhead::take(box, path, size);
+    QImage picture = ahead ? std::move(*ahead) : currentLoader()(path, size);
     const bool loaded = !picture.isNull();
     if (!loaded)
         picture = currentLoader()(FallbackPicture(), size);

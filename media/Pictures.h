@@ -17,9 +17,12 @@ QImage LoadPictureFile(const QString& path, QSize size);
 // Replaces the loader used by PutPicture and LoadPicture (tests); an empty
 // function restores LoadPictureFile.
 void SetPictureLoader(PictureLoader loader);
+// The loader PutPicture uses now; decodes made ahead take a copy of it.
+PictureLoader CurrentPictureLoader();
 
 // Shows the file in the box, or the stand-by picture when the file cannot be
 // loaded, or nothing when neither can. Returns true when the file itself loaded.
+// The file is read now, or was read for this very display by a PicturesAhead.
 bool PutPicture(PictureHolder& box, const QString& path);
 // Plain load: on failure the box keeps what it showed and false is returned.
 bool LoadPicture(PictureHolder& box, const QString& path);

@@ -75,15 +75,19 @@ void Play::start()
     PlayCue(slot_.player(2), CueFile::Omo);
     slot_.setTimerInterval(SpinMs);
     slot_.setTimerEnabled(true);
+    announceComingPictures();
 }
 
 void Play::stop()
 {
+    // What the spin decoded ahead is stale now: the countdown reads its own.
+    slot_.comingPictures({});
     PlayState = CountingDown;
     PlayCue(slot_.player(1), CueFile::Stop);
     CountdownLeft = CountdownSteps;
     slot_.setTimerInterval(CountdownMs);
     slot_.setTimerEnabled(true);
+    announceComingPictures();
 }
 
 void Play::tick()
@@ -99,6 +103,30 @@ void Play::tick()
         slot_.setTimerEnabled(false);
         break;
     }
+    announceComingPictures();
+}
+
+void Play::announceComingPictures()
+{
+    // The pictures the next ticks show, computed as those ticks will; no
+    // variable of the play changes here.
+    QStringList coming;
+    const int depth = slot_.aheadDepth();
+    if (PlayState == Spinning) {
+        qint16 index = SpinIndex;
+        for (int n = 0; n < depth; ++n) {
+            coming << PicturePath(PictureDir, index);
+            index = NextInRange(index, RangeFirst, RangeLast);
+        }
+    } else if (PlayState == CountingDown && depth > 0) {
+        // One a second is decoded long before its tick: only the next one is
+        // read ahead, at most one interval before it shows.
+        const qint16 next = CountdownLeft == CountdownSteps
+            ? LandingStart(RangeFirst, RangeLast, CountdownSteps, TargetIndex)
+            : CountdownIndex;
+        coming << PicturePath(PictureDir, next);
+    }
+    slot_.comingPictures(coming);
 }
 
 void Play::showPicture(qint16 index)

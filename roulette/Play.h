@@ -36,6 +36,7 @@ private:
     void countdownTick();
     void finalTick();
     void showPicture(qint16 index);
+    void announceComingPictures();
 
     SlotPort& slot_;
     RandomSource& random_;

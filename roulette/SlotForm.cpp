@@ -133,11 +133,19 @@ void SlotForm::buildButtons()
 void SlotForm::Form_Load()
 {
     play_.reset();
+    const qint16 first = RangeFirst;
+    const qint16 last = RangeLast;
+    // Every picture of the load is decoded at once on all cores; the loops
+    // below still put them into their boxes one by one, in order.
+    PicturesAhead loading;
+    for (int i = first; i <= last; ++i)
+        if (Image2.contains(i))
+            loading.expect(Image2(i), PicturePath(PictureDir, qint16(i)));
+    for (int k = 0; k < 10; ++k)
+        loading.expect(Image5(k), PicturePath(TopRowDir, qint16(k)));
     LoadPicture(*Image1, FallbackPicture());
     for (int i = 0; i < 10; ++i)
         ClearPicture(Image2(i));
-    const qint16 first = RangeFirst;
-    const qint16 last = RangeLast;
     for (int i = first; i <= last; ++i)
         if (Image2.contains(i))
             PutPicture(Image2(i), PicturePath(PictureDir, qint16(i)));
@@ -158,6 +166,9 @@ void SlotForm::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
     if (UnloadMode == forms::FromControlMenu)
         Cancel = true;
+    // Let through, the screen goes: no decode of it may outlive the unload.
+    if (!Cancel)
+        ahead_.drop();
 }
 
 void SlotForm::Form_KeyPress(qint16& KeyAscii)
@@ -221,6 +232,17 @@ void SlotForm::showDecorations()
 {
     for (int i = 0; i < 16; ++i)
         Image4(i).setVisible(true);
+}
+
+int SlotForm::aheadDepth()
+{
+    // One decode in flight per core, no more.
+    return DecodePool::shared().threads();
+}
+
+void SlotForm::comingPictures(const QStringList& paths)
+{
+    ahead_.plan(*Image1, paths);
 }
 
 bool SlotForm::isErased(qint16 index)

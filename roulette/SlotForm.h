@@ -5,6 +5,7 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/FormTimer.h"
+#include "media/PicturesAhead.h"
 #include "media/Sound.h"
 #include "roulette/Play.h"
 #include "roulette/RandomSource.h"
@@ -53,6 +54,8 @@ public:
     void setTimerEnabled(bool on) override { Timer1->setEnabled(on); }
     MciPlayer& player(int number) override { return *players_[size_t(number - 1)]; }
     bool isErased(qint16 index) override;
+    int aheadDepth() override;
+    void comingPictures(const QStringList& paths) override;
 
 private:
     void buildLabelsAndShapes();
@@ -63,4 +66,6 @@ private:
     ClockRandom random_;
     Play play_{*this, random_};
     std::array<std::unique_ptr<MciPlayer>, 3> players_;
+    // Decodes of the spin's and countdown's coming pictures; they end with the screen.
+    PicturesAhead ahead_;
 };

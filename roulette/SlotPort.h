@@ -3,6 +3,7 @@
 // timer and sound players, and the erase flags of the settings screen.
 #include "forms/PictureHolder.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 class MciPlayer;
@@ -18,4 +19,10 @@ public:
     virtual void setTimerEnabled(bool on) = 0;
     virtual MciPlayer& player(int number) = 0;     // MMControl1..3
     virtual bool isErased(qint16 index) = 0;       // 設定.Check1(index) non-zero
+    // How many of the coming pictures of Image1 the screen decodes ahead
+    // (none unless the screen says so).
+    virtual int aheadDepth() { return 0; }
+    // The files Image1 shows at the coming ticks, nearest first (at most
+    // aheadDepth()); an empty list drops everything decoded ahead.
+    virtual void comingPictures(const QStringList& paths) { Q_UNUSED(paths); }
 };

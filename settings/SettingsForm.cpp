@@ -7,6 +7,7 @@
 #include "forms/Twips.h"
 #include "forms/VbColor.h"
 #include "media/Pictures.h"
+#include "media/PicturesAhead.h"
 #include "settings/ApplyRules.h"
 #include "settings/TextValue.h"
 
@@ -143,6 +144,10 @@ void SettingsForm::ShowPreviewRange()
     // The typed range is not checked here: indices without a preview are skipped.
     const int first = std::max<int>(BoundValue(Text1(0).text()), 0);
     const int last = std::min<int>(BoundValue(Text1(1).text()), 9);
+    // Decoded on all cores at once, put into the previews in order.
+    PicturesAhead loading;
+    for (int i = first; i <= last; ++i)
+        loading.expect(Image1(i), PicturePath(PictureDir, qint16(i)));
     for (int i = first; i <= last; ++i) {
         LoadPreview(i);
         Check1(i).setVisible(true);

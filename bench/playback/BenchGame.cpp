@@ -4,6 +4,7 @@
 #include "app/Moves.h"
 #include "app/Screens.h"
 #include "forms/Fonts.h"
+#include "media/Pictures.h"
 #include "media/Sound.h"
 #include "roulette/SlotForm.h"
 
@@ -70,10 +71,11 @@ QImage photoLike(QSize size, quint32 seed)
 
 namespace {
 
-bool writeJpeg(const QString& path, const QImage& image, qint64* bytes)
+bool writeJpeg(const QString& path, const QImage& image, qint64* bytes, bool progressive = false)
 {
     QImageWriter writer(path, "jpeg");
     writer.setQuality(92);
+    writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image))
         return false;
     if (bytes)
@@ -95,7 +97,7 @@ bool copyShippedSounds(const QDir& root)
 
 } // namespace
 
-bool PhotoFolder::fill(const QString& rootPath, QSize photo, qint64* img1Bytes)
+bool PhotoFolder::fill(const QString& rootPath, QSize photo, qint64* img1Bytes, bool progressive, QSize topRow)
 {
     const QDir root(rootPath);
     bool ok = true;
@@ -104,16 +106,17 @@ bool PhotoFolder::fill(const QString& rootPath, QSize photo, qint64* img1Bytes)
     ok = writeJpeg(root.filePath(QStringLiteral("img/n.jpg")), photoLike({640, 480}, 99), nullptr) && ok;
     for (int i = 0; i < 10; ++i) {
         const QString name = QStringLiteral("/n%1.jpg").arg(i);
-        ok = writeJpeg(root.filePath(QStringLiteral("img1") + name), photoLike(photo, quint32(i + 1)), img1Bytes) && ok;
-        ok = writeJpeg(root.filePath(QStringLiteral("img2") + name), photoLike({800, 600}, quint32(20 + i)), nullptr) && ok;
+        ok = writeJpeg(root.filePath(QStringLiteral("img1") + name), photoLike(photo, quint32(i + 1)), img1Bytes,
+                       progressive) && ok;
+        ok = writeJpeg(root.filePath(QStringLiteral("img2") + name), photoLike(topRow, quint32(20 + i)), nullptr) && ok;
         ok = writeJpeg(root.filePath(QStringLiteral("img3") + name), photoLike({800, 600}, quint32(40 + i)), nullptr) && ok;
     }
     return copyShippedSounds(root) && ok;
 }
 
-PhotoFolder::PhotoFolder(QSize photo)
+PhotoFolder::PhotoFolder(QSize photo, bool progressive, QSize topRow)
 {
-    if (!dir_.isValid() || !fill(dir_.path(), photo, &img1Bytes_)) {
+    if (!dir_.isValid() || !fill(dir_.path(), photo, &img1Bytes_, progressive, topRow)) {
         std::fprintf(stderr, "could not write the game folder in %s\n", qPrintable(dir_.path()));
         std::exit(2);
     }
@@ -191,6 +194,49 @@ TickLog::~TickLog()
 {
     QObject::disconnect(slot_.Timer1, &forms::FormTimer::Timer, &slot_, nullptr);
     QObject::connect(slot_.Timer1, &forms::FormTimer::Timer, &slot_, &SlotForm::Timer1_Timer);
+}
+
+double DecodeTimes::cpuSum() const
+{
+    double sum = 0;
+    for (double ms : cpuMs)
+        sum += ms;
+    return sum;
+}
+
+double DecodeTimes::wallSum() const
+{
+    double sum = 0;
+    for (double ms : wallMs)
+        sum += ms;
+    return sum;
+}
+
+DecodeTimes timeDecodes(const QStringList& files, QSize size, int rounds)
+{
+    DecodeTimes t;
+    t.cpuMs.assign(size_t(files.size()), 0);
+    t.wallMs.assign(size_t(files.size()), 0);
+    for (int round = 0; round < rounds; ++round)
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QElapsedTimer wall;
+            const qint64 cpu0 = threadCpuNs();
+            wall.start();
+            const QImage picture = LoadPictureFile(files[i], size);
+            t.wallMs[size_t(i)] += double(wall.nsecsElapsed()) / 1e6 / rounds;
+            t.cpuMs[size_t(i)] += double(threadCpuNs() - cpu0) / 1e6 / rounds;
+            if (picture.isNull())
+                std::fprintf(stderr, "note: %s did not load\n", qPrintable(files[i]));
+        }
+    return t;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '));
 }
 
 qint64 threadCpuNs()

@@ -28,12 +28,14 @@ class PhotoFolder {
 public:
     // img1/ gets ten photo-like pictures of `photo` size; img/, img2/ and img3/
     // get small ones (img2 is the top row, loaded once per screen load).
-    explicit PhotoFolder(QSize photo);
+    // progressive: img1/ as progressive JPEGs; topRow: the size of img2/'s pictures.
+    explicit PhotoFolder(QSize photo, bool progressive = false, QSize topRow = {800, 600});
     QString path() const { return dir_.path(); }
     qint64 bytesInImg1() const { return img1Bytes_; }
 
     // Writes the same folder layout under `root` (used for a copied program).
-    static bool fill(const QString& root, QSize photo, qint64* img1Bytes = nullptr);
+    static bool fill(const QString& root, QSize photo, qint64* img1Bytes = nullptr, bool progressive = false,
+                     QSize topRow = {800, 600});
 
 private:
     QTemporaryDir dir_;
@@ -72,6 +74,20 @@ private:
     QElapsedTimer clock_;
     std::vector<Tick> ticks_;
 };
+
+// The picture loader's own time for `files` at `size`, one after another on
+// this thread (LoadPictureFile, as every box uses it): per file, the mean of
+// `rounds` passes, in CPU and wall milliseconds.
+struct DecodeTimes {
+    std::vector<double> cpuMs;
+    std::vector<double> wallMs;
+    double cpuSum() const;
+    double wallSum() const;
+};
+DecodeTimes timeDecodes(const QStringList& files, QSize size, int rounds = 2);
+
+// The machine's load average over the last minute, as text.
+QString loadAverage();
 
 // Main-thread CPU time in nanoseconds.
 qint64 threadCpuNs();

@@ -1,7 +1,9 @@
 // Pictures per second during a spin on the real slot screen: the real event
 // loop, the screen's own 50 ms timer and real painting (run it on an X server:
-// scripts/with-xvfb). img1/ holds ten photo-like 12-MP JPEGs, so every tick
-// reads and decodes a 4000x3000 file into the 543x543 picture box.
+// scripts/with-xvfb). img1/ holds ten photo-like 12-MP JPEGs (or 24 or 50 MP,
+// baseline or progressive), so every tick shows a file read and decoded for
+// the 543x543 picture box, by the decoder threads ahead of it. The limit
+// next to the rate comes from the loader's own decode time of the same files.
 //
 // A picture counts as shown when the large picture box paints a picture it
 // has not painted just before. Tick times come from a wrapper around the
@@ -10,7 +12,11 @@
 #include "BenchGame.h"
 #include "PictureEncoders.h"
 
+#include "media/DecodePool.h"
 #include "roulette/SlotForm.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +37,8 @@ struct Options {
     QString plot = QStringLiteral("spin-intervals.png");
     bool silent = false;
     QString format = QStringLiteral("jpeg");   // img1/'s photos: jpeg, heic or webp
+    int megapixels = 12;
+    bool progressive = false;
 };
 
 Options parse(const QStringList& args)
@@ -56,9 +64,14 @@ Options parse(const QStringList& args)
         } else if (a == QStringLiteral("--format") && QStringList{"jpeg", "heic", "webp"}.contains(value)) {
             o.format = value;
             ++i;
+        } else if (a == QStringLiteral("--megapixels")) {
+            o.megapixels = value.toInt();
+            ++i;
+        } else if (a == QStringLiteral("--progressive")) {
+            o.progressive = true;
         } else {
-            std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]"
-                                 " [--format jpeg|heic|webp]\n");
+            std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n"
+                                 "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|heic|webp]\n");
             std::exit(2);
         }
     }
@@ -125,7 +138,15 @@ struct Run {
     double cpuShare = 0;             // main thread CPU time over the run's time
     double otherCpuMs = 0;           // main thread CPU per tick outside the handler:
                                      // painting, flushing to X, the event loop
+    double processCpuShare = 0;      // all threads' CPU over the run's time (cores busy)
 };
+
+qint64 processCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
 
 Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
 {
@@ -133,12 +154,14 @@ Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
     watch.paints.clear();
     const qint64 windowNs = qint64(seconds) * 1'000'000'000;
     const qint64 cpu0 = threadCpuNs();
+    const qint64 processCpu0 = processCpuNs();
     // The picture on show before the start does not count when it is painted again.
     const qint64 before = slot.Image1->picture().cacheKey();
     const qint64 t0 = log.nowNs();
     slot.Command1_Click(); // すたーと
     runEventLoop(seconds * 1000 + 20);
     const qint64 cpu = threadCpuNs() - cpu0;
+    const qint64 processCpu = processCpuNs() - processCpu0;
     const qint64 t1 = log.nowNs();
 
     Run r;
@@ -172,6 +195,7 @@ Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
     }
     r.picturesPerSecond = double(r.shown) / seconds;
     r.cpuShare = double(cpu) / double(t1 - t0);
+    r.processCpuShare = double(processCpu) / double(t1 - t0);
     qint64 handlerCpu = 0;
     for (const Tick& t : log.ticks())
         if (t.startNs <= t1)
@@ -185,13 +209,20 @@ Run spinOnce(SlotForm& slot, TickLog& log, PaintWatch& watch, int seconds)
     return r;
 }
 
-// The machine's one-minute load average, as text.
-QString loadAverage()
+// What the decoder threads alone give now: every file twice, all handed to
+// the pool at once, in pictures per second of wall time. On a machine shared
+// with other work this is the capacity the spin can reach at best.
+double poolThroughput(const QStringList& files, QSize size)
 {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll().split(' ').value(0));
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<std::shared_ptr<DecodeJob>> jobs;
+    for (int round = 0; round < 2; ++round)
+        for (const QString& file : files)
+            jobs.push_back(DecodePool::shared().decode(CurrentPictureLoader(), file, size));
+    for (const auto& job : jobs)
+        job->result();
+    return double(jobs.size()) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 void writeCsv(const QString& path, const Run& r)
@@ -273,10 +304,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const Options options = parse(app.arguments());
     printPlatform();
-    std::printf("writing ten 4000x3000 photo-like JPEGs...\n");
+    // Phone-camera sizes: 12 MP (4:3), 24 MP and 50 MP.
+    const QSize photo = options.megapixels >= 50 ? QSize(8160, 6120)
+        : options.megapixels >= 24              ? QSize(5664, 4248)
+                                                : QSize(4000, 3000);
+    const QString kind = QStringLiteral("%1-MP %2").arg(options.megapixels).arg(options.progressive ? "progressive" : "baseline");
+    std::printf("writing ten %dx%d photo-like %s JPEGs...\n", photo.width(), photo.height(),
+                options.progressive ? "progressive" : "baseline");
     std::fflush(stdout);
-    PhotoFolder folder({4000, 3000});
-    std::printf("img1/: ten 12-MP JPEGs, %.1f MB on average\n", double(folder.bytesInImg1()) / 10 / 1e6);
+    PhotoFolder folder(photo, options.progressive);
+    std::printf("img1/: ten %s JPEGs, %.1f MB on average\n", qPrintable(kind), double(folder.bytesInImg1()) / 10 / 1e6);
 
     if (options.format != QStringLiteral("jpeg")) {
         const qint64 bytes = reencodeImg1(folder.path(), options.format);
@@ -290,21 +327,37 @@ int main(int argc, char** argv)
     const QString loadBefore = loadAverage();
     std::printf("load average: %s\n", qPrintable(loadBefore));
 
+    // The limit, from the loader's own time on the same files at the large
+    // box's size: each core decodes one picture after another.
+    QStringList files;
+    for (int i = 0; i < 10; ++i)
+        files << QDir(folder.path()).filePath(QStringLiteral("img1/n%1.jpg").arg(i));
+    const DecodeTimes decodes = timeDecodes(files, slot.Image1->decodeSize());
+    const int cores = DecodePool::shared().threads();
+    const double cpuMs = decodes.cpuSum() / 10, wallMs = decodes.wallSum() / 10;
+    const double limitCpu = std::min(20.0, cores * 1000.0 / cpuMs);
+    const double limitWall = std::min(20.0, cores * 1000.0 / wallMs);
+    std::printf("decode of one picture by the loader (this thread, mean of the ten): %.1f ms CPU, %.1f ms wall;\n"
+                "limit min(20, %d cores x 1000 / decode ms): %.2f/s from CPU time, %.2f/s from wall time\n",
+                cpuMs, wallMs, cores, limitCpu, limitWall);
+    const double poolBefore = poolThroughput(files, slot.Image1->decodeSize());
+    std::printf("the decoder threads alone, now: %.2f pictures/s\n", poolBefore);
+
     std::printf("\n%d spins of %d s on the slot screen (%s cue players)\n", options.runs, options.seconds,
                 options.silent ? "silent" : "real");
     std::printf("int.*: tick intervals (ms); tick.*: the handler's wall and CPU time (ms); paint.dly: tick start\n"
                 "to the box painting its picture (ms); other.cpu: main-thread CPU per tick outside the handler\n"
-                "(ms); cpu%%: main-thread CPU over the run's time\n");
-    std::printf("%-4s %6s %6s %10s %8s %8s %8s %9s %9s %10s %9s %6s\n", "run", "ticks", "shown", "pictures/s",
-                "int.med", "int.p99", "int.max", "tick.med", "tick.cpu", "paint.dly", "other.cpu", "cpu%");
+                "(ms); cpu%%: main-thread CPU over the run's time; cores: all threads' CPU over the run's time\n");
+    std::printf("%-4s %6s %6s %10s %8s %8s %8s %9s %9s %10s %9s %6s %6s\n", "run", "ticks", "shown", "pictures/s",
+                "int.med", "int.p99", "int.max", "tick.med", "tick.cpu", "paint.dly", "other.cpu", "cpu%", "cores");
     std::vector<Run> runs;
     std::vector<double> all;
     for (int i = 0; i < options.runs; ++i) {
         Run r = spinOnce(slot, log, watch, options.seconds);
-        std::printf("%-4d %6d %6d %10.2f %8.2f %8.2f %8.2f %9.2f %9.2f %10.2f %9.2f %6.0f\n", i + 1, r.ticks,
+        std::printf("%-4d %6d %6d %10.2f %8.2f %8.2f %8.2f %9.2f %9.2f %10.2f %9.2f %6.0f %6.2f\n", i + 1, r.ticks,
                     r.shown, r.picturesPerSecond, median(r.intervals), percentile(r.intervals, 99),
                     percentile(r.intervals, 100), median(r.tickMs), median(r.tickCpuMs), median(r.paintDelayMs),
-                    r.otherCpuMs, 100 * r.cpuShare);
+                    r.otherCpuMs, 100 * r.cpuShare, r.processCpuShare);
         std::fflush(stdout);
         all.insert(all.end(), r.intervals.begin(), r.intervals.end());
         runs.push_back(std::move(r));
@@ -319,8 +372,27 @@ int main(int argc, char** argv)
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rates[a] < rates[b]; });
     const Run& typical = runs[order[order.size() / 2]];
 
-    std::printf("\npictures shown per second: %.2f (median of %d runs; target >= 19.5)\n", median(rates),
-                options.runs);
+    const double rate = median(rates);
+    const double poolAfter = poolThroughput(files, slot.Image1->decodeSize());
+    const double capacity = std::min(20.0, (poolBefore + poolAfter) / 2);
+    std::printf("the decoder threads alone, after the runs: %.2f pictures/s; capacity min(20, mean): %.2f/s\n",
+                poolAfter, capacity);
+    std::printf("\n%s: pictures shown per second: %.2f (median of %d runs); limit %.2f from CPU time, %.2f from\n"
+                "wall time; rate / limit: %.2f (CPU), %.2f (wall); goal >= 0.9, and >= 19.5/s where the limit is 20\n",
+                qPrintable(kind), rate, options.runs, limitCpu, limitWall, rate / limitCpu, rate / limitWall);
+    std::printf("rate / what the decoder threads alone reached in the same run: %.2f\n", rate / capacity);
+    // CPU time does not depend on what else runs: pictures shown per CPU
+    // second of the whole program against the loader's own, and what that
+    // gives on the cores when nothing else runs.
+    std::vector<double> perCpuSecond;
+    for (const Run& r : runs)
+        perCpuSecond.push_back(r.processCpuShare > 0 ? r.picturesPerSecond / r.processCpuShare : 0);
+    const double efficiency = median(perCpuSecond) / (1000.0 / cpuMs);
+    std::printf("pictures per CPU second of the program: %.1f (median); the loader alone: %.1f; ratio %.2f;\n"
+                "on %d idle cores that is min(20, %.1f) = %.1f pictures/s\n",
+                median(perCpuSecond), 1000.0 / cpuMs, efficiency, cores, cores * median(perCpuSecond),
+                std::min(20.0, cores * median(perCpuSecond)));
+    std::printf("load average after the runs: %s\n", qPrintable(loadAverage()));
     std::printf("tick interval: median %.2f ms, p99 %.2f ms, max %.2f ms (%zu intervals, all runs)\n", median(all),
                 percentile(all, 99), percentile(all, 100), all.size());
     std::printf("handler per tick (read + decode + hand to the box): median %.2f ms wall, %.2f ms CPU;\n"
@@ -328,11 +400,12 @@ int main(int argc, char** argv)
                 median(typical.tickMs), median(typical.tickCpuMs), typical.otherCpuMs);
 
     writeCsv(options.csv, typical);
-    const QString caption = QStringLiteral("Spin: ten 12-MP JPEGs, %1 s — %2 pictures/s, interval median %3 ms, p99 %4 ms")
+    const QString caption = QStringLiteral("Spin: ten %5 JPEGs, %1 s — %2 pictures/s, interval median %3 ms, p99 %4 ms")
                                 .arg(options.seconds)
                                 .arg(typical.picturesPerSecond, 0, 'f', 1)
                                 .arg(median(typical.intervals), 0, 'f', 1)
-                                .arg(percentile(typical.intervals, 99), 0, 'f', 1);
+                                .arg(percentile(typical.intervals, 99), 0, 'f', 1)
+                                .arg(kind);
     drawPlot(options.plot, typical, options.seconds, caption,
              QStringLiteral("2 shared cores; load average before the runs: %1").arg(loadBefore));
     std::printf("intervals of run %zu: %s, plot: %s\n", order[order.size() / 2] + 1, qPrintable(options.csv),

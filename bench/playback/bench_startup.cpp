@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -231,36 +232,48 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no executable at %s\n", qPrintable(exe));
         return 2;
     }
-    QTemporaryDir copy;
+    // The program finds its folders beside its own executable: with --photos
+    // it runs from two copies, one with tiny pictures and one with photos,
+    // launched in turn so that a change in the machine's load touches both.
+    QTemporaryDir copy, tinyCopy;
+    QString tinyExe;
     if (photos) {
-        // The program finds its folders beside its own executable.
-        const QString target = QDir(copy.path()).filePath(QStringLiteral("pokopoko"));
-        if (!QFile::copy(exe, target) || !bench::PhotoFolder::fill(copy.path(), {4000, 3000})) {
-            std::fprintf(stderr, "cannot lay out %s\n", qPrintable(copy.path()));
-            return 2;
-        }
-        QFile::setPermissions(target, QFile::permissions(exe));
-        exe = target;
+        auto layOut = [&](const QTemporaryDir& dir, QSize size) {
+            const QString target = QDir(dir.path()).filePath(QStringLiteral("pokopoko"));
+            if (!QFile::copy(exe, target) || !bench::PhotoFolder::fill(dir.path(), size)) {
+                std::fprintf(stderr, "cannot lay out %s\n", qPrintable(dir.path()));
+                std::exit(2);
+            }
+            QFile::setPermissions(target, QFile::permissions(exe));
+            return target;
+        };
+        tinyExe = layOut(tinyCopy, {160, 120});
+        exe = layOut(copy, {4000, 3000});
     } else if (!QFileInfo::exists(QFileInfo(exe).dir().filePath(QStringLiteral("img1/n0.jpg")))) {
         std::fprintf(stderr, "note: %s has no img1/ beside it (build the portable_assets target)\n", qPrintable(exe));
     }
 
     XWatch x;
     std::printf("start-up of %s%s\n", qPrintable(exe), photos ? " (img1/: ten 12-MP JPEGs)" : "");
-    std::printf("%-7s %12s %14s\n", "run", "mapped ms", "menu shown ms");
-    std::vector<double> mapped, shown;
+    std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
+    std::printf("%-7s %12s %14s%s\n", "run", "mapped ms", "menu shown ms", photos ? "   tiny pictures: shown ms" : "");
+    std::vector<double> mapped, shown, tinyShown;
     for (int i = 0; i <= runs; ++i) {
         const Result r = launchOnce(x, exe);
-        if (!r.ok) {
+        const Result t = photos ? launchOnce(x, tinyExe) : Result{true, 0, 0};
+        if (!r.ok || !t.ok) {
             std::fprintf(stderr, "run %d: the menu did not appear within 10 s\n", i);
             return 1;
         }
-        std::printf("%-7s %12.1f %14.1f\n", i == 0 ? "warm-up" : qPrintable(QString::number(i)), r.mappedMs,
-                    r.shownMs);
+        std::printf("%-7s %12.1f %14.1f", i == 0 ? "warm-up" : qPrintable(QString::number(i)), r.mappedMs, r.shownMs);
+        if (photos)
+            std::printf(" %27.1f", t.shownMs);
+        std::printf("\n");
         std::fflush(stdout);
         if (i > 0) {
             mapped.push_back(r.mappedMs);
             shown.push_back(r.shownMs);
+            tinyShown.push_back(t.shownMs);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -268,5 +281,22 @@ int main(int argc, char** argv)
                 "median %.1f ms; target <= 300 ms)\n",
                 photos ? " with 12-MP photos in img1/" : "", bench::median(shown), bench::percentile(shown, 0),
                 bench::percentile(shown, 100), runs, bench::median(mapped));
+    if (photos) {
+        // Start-up decodes preview 0 for the settings screen's own load, then
+        // the ten previews of the menu's load, at the preview's size.
+        QStringList files = {QDir(copy.path()).filePath(QStringLiteral("img1/n0.jpg"))};
+        for (int i = 0; i < 10; ++i)
+            files << QDir(copy.path()).filePath(QStringLiteral("img1/n%1.jpg").arg(i));
+        const bench::DecodeTimes d = bench::timeDecodes(files, QSize(49, 49), 1);
+        const int cores = std::max(1, QThread::idealThreadCount());
+        const double extra = bench::median(shown) - bench::median(tinyShown);
+        std::printf("tiny pictures: median %.1f ms; the photos cost %.1f ms more\n", bench::median(tinyShown), extra);
+        std::printf("the loader alone on those eleven decodes: %.1f ms CPU, %.1f ms wall; bound sum / %d cores: "
+                    "%.1f ms (CPU), %.1f ms (wall)\n",
+                    d.cpuSum(), d.wallSum(), cores, d.cpuSum() / cores, d.wallSum() / cores);
+        std::printf("extra / bound: %.2f (CPU-time bound), %.2f (wall-time bound); goal <= 1.15\n",
+                    extra / (d.cpuSum() / cores), extra / (d.wallSum() / cores));
+        std::printf("load average after the runs: %s\n", qPrintable(bench::loadAverage()));
+    }
     return 0;
 }

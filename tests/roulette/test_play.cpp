@@ -55,6 +55,8 @@ private slots:
     void missingPicturesFallBackAndPlayGoesOn();
     void topRowChoiceLandsInCorners();
     void idleTickSwitchesTimerOff();
+    void comingPicturesAreWhatTheTicksShow_data();
+    void comingPicturesAreWhatTheTicksShow();
 };
 
 void TestPlay::workedCountdowns_data()
@@ -294,6 +296,91 @@ void TestPlay::idleTickSwitchesTimerOff()
     QCOMPARE(f.slot.timerLog, QStringList{"enabled 0"});
     QVERIFY(f.pictures.loads.isEmpty());
     QVERIFY(f.slot.cues.isEmpty());
+}
+
+void TestPlay::comingPicturesAreWhatTheTicksShow_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("depth");
+    QTest::newRow("0..9, two ahead") << 0 << 9 << 5 << 2;
+    QTest::newRow("8..9, three ahead, wraps every other tick") << 8 << 9 << 5 << 3;
+    QTest::newRow("4..4, one picture") << 4 << 4 << 3 << 2;
+    QTest::newRow("2..6, nothing ahead") << 2 << 6 << 4 << 0;
+}
+
+void TestPlay::comingPicturesAreWhatTheTicksShow()
+{
+    // Two plays, each stopped mid-spin: every announcement names the pictures
+    // the next ticks show, up to the next Stop, which first drops everything
+    // announced; and a play with pictures announced ahead shows, sounds and
+    // leaves every variable exactly as one without.
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, steps);
+    QFETCH(int, depth);
+    struct Announcement {
+        QStringList named;
+        qsizetype atDisplay; // how many ticks had shown a picture before it
+        qint16 state;        // the play state it was made in
+    };
+    auto playTwice = [&](int aheadDepth, QStringList& displays, QStringList& states, QList<Announcement>& said) {
+        setUpShared(qint16(first), qint16(last), qint16(steps));
+        Fixture f;
+        f.slot.depth = aheadDepth;
+        f.play.reset();
+        f.random.values = {0.3f, 0.9f};
+        auto step = [&](bool isTick, auto action) {
+            const bool shows = isTick && f.play.PlayState != Idle;
+            const qsizetype before = f.slot.coming.size();
+            action();
+            if (shows)
+                displays << PictureStubs::pathOf(f.slot.big.picture());
+            for (qsizetype i = before; i < f.slot.coming.size(); ++i)
+                said.append({f.slot.coming[i], displays.size(), f.play.PlayState});
+            states << QStringLiteral("%1 %2 %3 %4 %5").arg(f.play.PlayState).arg(SpinIndex).arg(f.play.CountdownIndex)
+                          .arg(f.play.CountdownLeft).arg(TargetIndex);
+        };
+        for (int play = 0; play < 2; ++play) {
+            step(false, [&] { f.play.start(); });
+            for (int t = 0; t < 13; ++t)
+                step(true, [&] { f.play.tick(); });
+            step(false, [&] { f.play.stop(); });
+            while (f.play.PlayState != Idle)
+                step(true, [&] { f.play.tick(); });
+        }
+        states << f.slot.cues << f.slot.timerLog;
+    };
+    QStringList plainDisplays, plainStates, displays, states;
+    QList<Announcement> plainSaid, said;
+    playTwice(0, plainDisplays, plainStates, plainSaid);
+    playTwice(depth, displays, states, said);
+    QCOMPARE(displays, plainDisplays);
+    QCOMPARE(states, plainStates);
+
+    int stops = 0;
+    for (qsizetype a = 0; a < said.size(); ++a) {
+        const Announcement& now = said[a];
+        const bool dropsAll = a + 1 < said.size() && said[a + 1].atDisplay == now.atDisplay
+            && now.state == CountingDown && now.named.isEmpty();
+        if (dropsAll) {
+            ++stops;
+            continue;
+        }
+        const qsizetype wanted = now.state == Spinning ? depth : now.state == CountingDown ? std::min(depth, 1) : 0;
+        QCOMPARE(now.named.size(), wanted);
+        // Displays until the next Stop's drop; what lies beyond is never shown.
+        qsizetype until = displays.size();
+        for (qsizetype b = a + 1; b < said.size(); ++b)
+            if (said[b].named.isEmpty() && said[b].state == CountingDown) {
+                until = said[b].atDisplay;
+                break;
+            }
+        for (qsizetype n = 0; n < now.named.size() && now.atDisplay + n < until; ++n)
+            QCOMPARE(now.named[n], displays[now.atDisplay + n]);
+    }
+    QCOMPARE(stops, 2);
 }
 
 QTEST_GUILESS_MAIN(TestPlay)

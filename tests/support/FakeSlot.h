@@ -1,7 +1,8 @@
 #pragma once
 // A slot screen without a window: picture boxes that remember their
 // picture, a timer log, players that write every command into one shared
-// log, and a settable set of erased pictures.
+// log, a settable set of erased pictures and a log of the announced
+// coming pictures (nothing is decoded ahead here).
 #include "FakePictureHolder.h"
 #include "media/Sound.h"
 #include "roulette/SlotPort.h"
@@ -35,6 +36,8 @@ struct FakeSlot final : SlotPort {
     LoggingPlayer players[3] = {{QStringLiteral("MMControl1"), cues}, {QStringLiteral("MMControl2"), cues},
                                 {QStringLiteral("MMControl3"), cues}};
     QSet<qint16> erased;
+    int depth = 2;                 // pictures the screen would decode ahead
+    QList<QStringList> coming;     // every announcement of the coming pictures
 
     PictureHolder& bigPicture() override { return big; }
     PictureHolder& corner(int i) override { return corners[size_t(i)]; }
@@ -44,4 +47,6 @@ struct FakeSlot final : SlotPort {
     void setTimerEnabled(bool on) override { timerLog.append(QStringLiteral("enabled %1").arg(int(on))); }
     MciPlayer& player(int number) override { return players[number - 1]; }
     bool isErased(qint16 index) override { return erased.contains(index); }
+    int aheadDepth() override { return depth; }
+    void comingPictures(const QStringList& paths) override { coming.append(paths); }
 };

@@ -7,22 +7,28 @@
 #include "app/Module1.h"
 #include "app/Screens.h"
 #include "forms/Fonts.h"
+#include "media/DecodePool.h"
 #include "media/Pictures.h"
 #include "roulette/SlotForm.h"
 #include "settings/SettingsForm.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QTest>
 
 struct GameSession {
     GameFolder folder;
     QStringList cues;
     QStringList loads; // every picture file read, relative to the game folder
+    QMutex loadsMutex; // decoders may read on their own threads
     int playersMade = 0;
 
-    GameSession()
+    // decodeThreads: workers of the decoder pool. With none (the default)
+    // every picture is read on this thread where it is put, in a fixed order.
+    explicit GameSession(int decodeThreads = 0)
     {
         using namespace Module1;
+        DecodePool::setSharedThreads(decodeThreads);
         forms::installLook(); // as the program's main does
         SpinIndex = RangeFirst = RangeLast = CountdownSteps = TargetIndex = 0;
         PictureFolderNo = TopRowFolderNo = CheckGuard = 0;
@@ -34,7 +40,11 @@ struct GameSession {
             return std::make_unique<LoggingPlayer>(QStringLiteral("MMControl%1").arg(playersMade++ % 3 + 1), cues);
         });
         SetPictureLoader([this](const QString& path, QSize size) {
-            loads.append(QDir(folder.path()).relativeFilePath(path));
+            const QString relative = QDir(folder.path()).relativeFilePath(path);
+            {
+                QMutexLocker lock(&loadsMutex);
+                loads.append(relative);
+            }
             return LoadPictureFile(path, size);
         });
         StartUp(folder.path());
@@ -45,6 +55,7 @@ struct GameSession {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetPlayerFactory({});
         SetPictureLoader({});
+        DecodePool::setSharedThreads(DecodePool::MachineCores);
     }
 
     static SettingsForm& settings() { return Screens::settings().get(); }
