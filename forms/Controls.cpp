@@ -2,6 +2,7 @@
 
 #include "forms/Twips.h"
 #include "forms/VbColor.h"
+#include "forms/Zoom.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,6 +100,12 @@ void Shape::setBorder(quint32 color, int widthPixels)
     update();
 }
 
+void Shape::setZoom(double scale)
+{
+    zoom_ = scale;
+    update();
+}
+
 void Shape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -106,7 +113,7 @@ void Shape::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), vbColor(fill_));
     // The outline lies inside the shape's rectangle, as wide as asked.
     const QColor line = vbColor(border_);
-    const int w = borderWidth_;
+    const int w = zoomLength(borderWidth_, zoom_);
     painter.fillRect(0, 0, width(), w, line);
     painter.fillRect(0, height() - w, width(), w, line);
     painter.fillRect(0, 0, w, height(), line);
@@ -125,9 +132,15 @@ void PictureBox::setBorder(bool on)
     update();
 }
 
+void PictureBox::setZoom(double scale)
+{
+    zoom_ = scale;
+    update();
+}
+
 QSize PictureBox::decodeSize() const
 {
-    const QSize logical = decodeLogical_.isValid() ? decodeLogical_ : size();
+    const QSize logical = decodeLogical_.isValid() ? (QSizeF(decodeLogical_) * zoom_).toSize() : size();
     return (QSizeF(logical) * devicePixelRatioF()).toSize();
 }
 
@@ -152,8 +165,12 @@ void PictureBox::paintEvent(QPaintEvent*)
         painter.drawImage(rect(), picture_);
     }
     if (border_) {
-        painter.setPen(QPen(QColor(0, 0, 0), 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const int w = zoomLength(1, zoom_);
+        const QColor ink(0, 0, 0);
+        painter.fillRect(0, 0, width(), w, ink);
+        painter.fillRect(0, height() - w, width(), w, ink);
+        painter.fillRect(0, 0, w, height(), ink);
+        painter.fillRect(width() - w, 0, w, height(), ink);
     }
 }
 

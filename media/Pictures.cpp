@@ -30,14 +30,20 @@ void SetPictureLoader(PictureLoader loader)
 bool PutPicture(PictureHolder& box, const QString& path)
 {
     const QSize size = box.decodeSize();
+    QString source = path;
     QImage picture = currentLoader()(path, size);
     const bool loaded = !picture.isNull();
-    if (!loaded)
-        picture = currentLoader()(FallbackPicture(), size);
-    if (picture.isNull())
+    if (!loaded) {
+        source = FallbackPicture();
+        picture = currentLoader()(source, size);
+    }
+    if (picture.isNull()) {
         box.clearPicture();
-    else
+        source.clear();
+    } else {
         box.setPicture(picture);
+    }
+    box.setSource(source);
     return loaded;
 }
 
@@ -47,12 +53,14 @@ bool LoadPicture(PictureHolder& box, const QString& path)
     if (picture.isNull())
         return false;
     box.setPicture(picture);
+    box.setSource(path);
     return true;
 }
 
 void ClearPicture(PictureHolder& box)
 {
     box.clearPicture();
+    box.setSource({});
 }
 
 void CopyPicture(PictureHolder& to, const PictureHolder& from)
@@ -62,4 +70,5 @@ void CopyPicture(PictureHolder& to, const PictureHolder& from)
         to.clearPicture();
     else
         to.setPicture(picture);
+    to.setSource(from.source());
 }
