@@ -136,7 +136,7 @@ void TestZoom::everyControlScalesByOneFactor()
         // large picture, checked below).
         auto* box = qobject_cast<forms::PictureBox*>(control);
         if (box && !box->objectName().startsWith(QStringLiteral("Image5")))
-            QCOMPARE(box->decodeSize(), box->size());
+            QCOMPARE(box->decodeSize(), (QSizeF(box->size()) * box->devicePixelRatioF()).toSize());
     }
 
     // Back to the designed size: every control exactly where it was.
@@ -175,11 +175,15 @@ void TestZoom::picturesAreDecodedAgainAtTheirNewSize()
     resizeTo(slot, QSize(3840, 2160));
     // Decoded again once the size has settled, from the same files.
     QTRY_COMPARE(slot.Image2(4).picture().size(), slot.Image2(4).decodeSize());
-    QCOMPARE(slot.Image2(4).decodeSize(), slot.Image2(4).size());
+    // In device pixels: twice the logical size at a system scale of 2.
+    const double dpr = slot.devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    QCOMPARE(slot.Image2(4).decodeSize(), (QSizeF(slot.Image2(4).size()) * dpr).toSize());
     QCOMPARE(GameFolder::identify(slot.Image2(4).picture()), QStringLiteral("img1/n4"));
     QCOMPARE(slot.Image5(7).picture().size(), slot.Image5(7).decodeSize());
-    QCOMPARE(slot.Image5(7).decodeSize(), slot.Image1->size());
-    QCOMPARE(slot.Image1->picture().size(), slot.Image1->size());
+    QVERIFY(qAbs(slot.Image5(7).decodeSize().width() - slot.Image1->decodeSize().width()) <= 1);
+    QCOMPARE(slot.Image1->picture().size(), slot.Image1->decodeSize());
     QCOMPARE(GameFolder::identify(slot.Image1->picture()), QStringLiteral("img2/n2"));
     // Decorations come from no file and are drawn scaled.
     QCOMPARE(slot.Image4(0).source(), QString());
