@@ -24,6 +24,8 @@ MenuForm::MenuForm()
     Command3 = new forms::CommandButton(this, QStringLiteral("Command3"), {2040, 1920, 975, 615}, QStringLiteral("設定"));
     Command3->setBackColor(0x00FFC0C0);
     Label2.add(new forms::Label(this, QStringLiteral("Label2(1)"), {3960, 600, 495, 255}, QStringLiteral("Ver.3.0")));
+    // The version is wider than its box in our font; nothing lies to its right.
+    Label2(1).letTextRunOn();
 
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);

@@ -16,15 +16,50 @@ struct Twips {
     int left, top, width, height;
 };
 
-class Label : public QLabel {
+// A one-line caption, clipped at its box unless told otherwise.
+class Label : public QLabel, public ZoomAware {
     Q_OBJECT
 public:
     Label(QWidget* parent, const QString& name, Twips at, const QString& caption);
     void setForeColor(quint32 color);
     void setBackColor(quint32 color);
+    void setZoom(double scale) override;
+
+    // The label's box in its window's layout. The widget itself may reach
+    // further right when its caption runs on (letTextRunOn).
+    QRect box() const { return QRect(pos(), QSize(boxWidth(), height())); }
+    // A caption wider than the box runs on to the right over whatever lies
+    // beyond; the back colour still fills only the box. For labels with
+    // nothing beside them.
+    void letTextRunOn();
+    // Tightens the letter spacing until the caption's ink is at most this
+    // many pixels wide. For labels with a control right after them.
+    void fitTextWithin(int pixels);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void keepFirstLetterWhole();
+    // Where the caption's ink ends, from the label's left edge.
+    int textRight() const;
+
+    int boxWidth() const;
+
+    int boxWidth_ = 0; // at 1x
+    double zoom_ = 1.0;
+    bool filled_ = false;
 };
 
-// A push button whose face shows its back colour.
+// Width in pixels from the start of a caption's pen position to the right
+// edge of its ink, in the font it is drawn with.
+int inkRight(const QFont& font, const QString& text);
+
+// A push button drawn flat in exactly its face colour, with a thin 3-D edge:
+// raised when up, sunk with the caption moved down by a pixel when pressed,
+// and a dotted frame round the caption when it has the focus. Space, Return
+// and Enter click a focused button.
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
@@ -34,6 +69,10 @@ public:
 
 signals:
     void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     quint32 backColor_ = 0x8000000F;
@@ -97,10 +136,13 @@ public:
 
 signals:
     void Click();
+    // Raised by the second press of a double-click, which raises no Click.
+    void DblClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -13,6 +13,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <cmath>
+
 namespace forms {
 
 namespace {
@@ -94,6 +96,13 @@ Form::Form(const QString& objectName, const QString& caption, int clientWidthTwi
 
 void Form::Form_QueryUnload(bool&, int) {}
 
+QPoint Form::centredIn(const QRect& area, const QSize& size)
+{
+    // To the nearest pixel: QRect::center() would round the area's centre down.
+    const auto offset = [](int room, int extent) { return int(std::lround((room - extent) / 2.0)); };
+    return area.topLeft() + QPoint(offset(area.width(), size.width()), offset(area.height(), size.height()));
+}
+
 void Form::Form_KeyPress(qint16&) {}
 
 void Form::Show()
@@ -107,8 +116,7 @@ void Form::Show()
     }
     if (!centred_) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
+            move(centredIn(screen->availableGeometry(), size()));
         }
         centred_ = true;
     }
@@ -213,23 +221,27 @@ void Form::closeEvent(QCloseEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || watched != firstKeyReceiver())
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this)
-        return false;
-    // A key the focused control ignores travels on to its parents; the window
-    // handles each typed character once, at its first receiver.
-    if (event == lastKeyEvent_ && lastKeyReceiver_ && widget->isAncestorOf(lastKeyReceiver_))
-        return false;
-    lastKeyEvent_ = event;
-    lastKeyReceiver_ = widget;
+    // A key the focused control ignores travels on to its parents and passes
+    // this filter again; only its first receiver hands it to the window, so
+    // every typed character reaches Form_KeyPress exactly once.
     const QString text = static_cast<QKeyEvent*>(event)->text();
     if (text.isEmpty())
         return false;
     qint16 keyAscii = qint16(text.at(0).unicode());
     Form_KeyPress(keyAscii);
     return false;
+}
+
+QObject* Form::firstKeyReceiver()
+{
+    // Where Qt delivers a key of this window first: a keyboard grabber, else
+    // the window's focus widget, else the window itself.
+    if (QWidget* grabber = QWidget::keyboardGrabber())
+        return grabber->window() == this ? grabber : nullptr;
+    QWidget* focus = focusWidget();
+    return focus ? focus : this;
 }
 
 } // namespace forms

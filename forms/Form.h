@@ -6,7 +6,6 @@
 
 #include <QFont>
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -61,6 +60,9 @@ public:
     // handler that unloads its own screen runs to its end.
     void tearDown();
 
+    // Top-left corner of a window of this size centred in the area, to the nearest pixel.
+    static QPoint centredIn(const QRect& area, const QSize& size);
+
 protected:
     // The window sees every typed character before the focused control; the
     // character still reaches that control.
@@ -70,6 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QObject* firstKeyReceiver();
+
     // What a control looked like at 1x, kept from the first zoom on.
     struct DesignLook {
         QRect rect;
@@ -87,8 +91,6 @@ private:
     FormSlotBase* owner_ = nullptr;
     bool keyPreview_ = false;
     bool centred_ = false;
-    const QEvent* lastKeyEvent_ = nullptr;
-    QPointer<QWidget> lastKeyReceiver_;
 };
 
 } // namespace forms

@@ -69,6 +69,8 @@ void SlotForm::buildLabelsAndShapes()
     Label4->setFont(forms::designFont(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, true));
     Label2 = new forms::Label(this, QStringLiteral("Label2"), {9480, 720, 1095, 255}, QStringLiteral("ｂｙ　Nemuriya"));
     Label2->setBackColor(LightYellow);
+    // The credit is wider than its box in our font; nothing lies to its right.
+    Label2->letTextRunOn();
 
     Shape1 = new forms::Shape(this, QStringLiteral("Shape1"), {360, 1320, 1335, 5745});
     Shape2 = new forms::Shape(this, QStringLiteral("Shape2"), {12720, 1440, 1335, 5745});

@@ -4,6 +4,7 @@
 #include "app/Moves.h"
 #include "forms/Fonts.h"
 #include "forms/MsgBox.h"
+#include "forms/Twips.h"
 #include "forms/VbColor.h"
 #include "media/Pictures.h"
 #include "settings/ApplyRules.h"
@@ -71,8 +72,12 @@ SettingsForm::SettingsForm()
         const int k = i < 5 ? i : i - 5;
         const int top = i < 5 ? 4800 : 6000;
         Image1.add(new forms::PictureBox(this, QStringLiteral("Image1(%1)").arg(i), {1920 + 960 * k, top, 735, 735}));
-        Label2.add(new forms::Label(this, QStringLiteral("Label2(%1)").arg(i), {1920 + 960 * k, top + 840, 495, 255},
-                                    QStringLiteral("n%1.jpg").arg(i)));
+        auto* name = new forms::Label(this, QStringLiteral("Label2(%1)").arg(i), {1920 + 960 * k, top + 840, 495, 255},
+                                      QStringLiteral("n%1.jpg").arg(i));
+        // The file name is a little wider than the room before its check box
+        // in our font: its letters close up instead.
+        name->fitTextWithin(forms::px(480));
+        Label2.add(name);
         Check1.add(new forms::CheckBox(this, QStringLiteral("Check1(%1)").arg(i), {2400 + 960 * k, top + 840, 255, 255},
                                        QStringLiteral("Check1")));
     }

@@ -4,6 +4,7 @@
 #include "forms/Twips.h"
 #include "forms/VbColor.h"
 
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -33,6 +34,8 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void drawingOrder();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void captionsRenderInJapaneseFonts_data();
     void captionsRenderInJapaneseFonts();
 
@@ -163,7 +166,9 @@ void TestLayout::controlGeometry()
     QFETCH(QRect, twips);
     QWidget* widget = screenNamed(screen)->findChild<QWidget*>(control);
     QVERIFY2(widget, qPrintable(control));
-    QCOMPARE(widget->geometry(), forms::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    // A label whose caption runs on keeps its box; only its ink reaches further.
+    const auto* label = qobject_cast<forms::Label*>(widget);
+    QCOMPARE(label ? label->box() : widget->geometry(), forms::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
 void TestLayout::windows_data()
@@ -269,6 +274,88 @@ void TestLayout::drawingOrder()
         for (QObject* child : children)
             if (qobject_cast<forms::PictureBox*>(child) || qobject_cast<forms::Shape*>(child) || qobject_cast<QLabel*>(child))
                 QVERIFY(at(top) > at(child));
+}
+
+void TestLayout::captionsShowWhole_data()
+{
+    // Every label and button caption of the three screens. The room is the
+    // box, or for a caption that runs on past its box, the space up to the
+    // next control or the window's edge.
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("mayRunOn");
+    GameSession game;
+    const QStringList runsOn = {QStringLiteral("メニュー Label2(1)"), QStringLiteral("スロット Label2")};
+    for (const QString& screen : {QStringLiteral("メニュー"), QStringLiteral("設定"), QStringLiteral("スロット")})
+        for (QWidget* w : screenNamed(screen)->findChildren<QWidget*>())
+            if (qobject_cast<forms::Label*>(w) || qobject_cast<forms::CommandButton*>(w)) {
+                const QString row = screen + QLatin1Char(' ') + w->objectName();
+                QTest::newRow(qPrintable(row)) << screen << w->objectName() << runsOn.contains(row);
+            }
+}
+
+namespace {
+
+// The ink of a caption as a control draws it into a box of this size (the
+// text drawn with these flags, not clipped), relative to the box.
+QRect inkOf(const QFont& font, const QString& text, QSize box, int flags)
+{
+    const int margin = 64;
+    QImage image(box + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(QPoint(margin, margin), box), flags | Qt::TextSingleLine | Qt::TextDontClip, text);
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    return ink.translated(-margin, -margin);
+}
+
+} // namespace
+
+void TestLayout::captionsShowWhole()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(bool, mayRunOn);
+    QWidget* window = screenNamed(screen);
+    QWidget* widget = window->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    // The caption's ink in the font it is drawn with, in window pixels, and
+    // the room it must stay within.
+    QRect ink, room;
+    if (auto* label = qobject_cast<forms::Label*>(widget)) {
+        room = label->box();
+        const int indent = std::max(label->indent(), 0);
+        ink = inkOf(label->font(), label->text(), room.size(), int(label->alignment())).translated(room.topLeft() + QPoint(indent, 0));
+        if (mayRunOn) {
+            room.setRight(window->width() - 1);
+            // The widget itself reaches far enough to draw it whole.
+            QVERIFY(label->geometry().contains(QRect(ink.left(), room.top(), ink.width(), room.height())));
+        }
+    } else {
+        auto* button = qobject_cast<forms::CommandButton*>(widget);
+        room = button->geometry().adjusted(2, 2, -2, -2); // inside the 3-D edge
+        ink = inkOf(button->font(), button->text(), button->size(), Qt::AlignCenter).translated(button->pos());
+    }
+    QVERIFY(!ink.isEmpty());
+    const QString what = QStringLiteral("ink %1,%2 %3x%4 in room %5,%6 %7x%8")
+                             .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                             .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+    QVERIFY2(room.contains(ink), qPrintable(what));
+    // No control drawn above it covers any of the caption (shapes take up no room).
+    const QObjectList stack = window->children();
+    for (qsizetype i = stack.indexOf(widget) + 1; i < stack.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(stack[i]);
+        if (!above || !above->isVisibleTo(window) || qobject_cast<forms::Shape*>(above))
+            continue;
+        QVERIFY2(!above->geometry().intersects(ink), qPrintable(what + QStringLiteral(" under ") + above->objectName()));
+    }
 }
 
 void TestLayout::captionsRenderInJapaneseFonts_data()

@@ -94,6 +94,14 @@ private slots:
     void timerTicksDoNotPileUp();
     void keyPreviewSeesCharacterFirst_data();
     void keyPreviewSeesCharacterFirst();
+    void keyPreviewSeesEveryKeyInARow_data();
+    void keyPreviewSeesEveryKeyInARow();
+    void doubleClickIsOneClickOnPicturesTwoOnButtons();
+    void buttonClickedByFocusedKeys_data();
+    void buttonClickedByFocusedKeys();
+    void buttonFaceIsFlatInEveryState();
+    void centredToTheNearestPixel_data();
+    void centredToTheNearestPixel();
     void twipsToPixels_data();
     void twipsToPixels();
     void colours_data();
@@ -242,9 +250,10 @@ void TestForms::showCentresAndActivates()
     ProbeForm& form = *slot;
     QCOMPARE(form.activations, 1);
     QCOMPARE(form.size(), QSize(200, 100)); // 3000 x 1500 twips
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(qAbs(form.geometry().center().x() - area.center().x()) <= 1);
-    QVERIFY(qAbs(form.geometry().center().y() - area.center().y()) <= 1);
+    // The exact centre, to the nearest pixel.
+    const QRectF area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(form.x() + form.width() / 2.0 - area.center().x()) <= 0.5);
+    QVERIFY(qAbs(form.y() + form.height() / 2.0 - area.center().y()) <= 0.5);
     QCOMPARE(form.windowTitle(), QStringLiteral("probe"));
     slot.destroyNow();
 }
@@ -316,6 +325,198 @@ void TestForms::keyPreviewSeesCharacterFirst()
     QCOMPARE(form.editTextAtKey, QStringList{QString()});
     QCOMPARE(form.edit->text(), reachesEdit ? QString(typed) : QString());
     slot.destroyNow();
+}
+
+namespace {
+
+// A key as the keyboard delivers it: each event its own object, built where
+// the last one was.
+void deliverKey(QWidget* receiver, int key, const QString& text, bool autoRepeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
+    QApplication::sendEvent(receiver, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, autoRepeat);
+    QApplication::sendEvent(receiver, &release);
+}
+
+struct Key {
+    int key;
+    QString text;
+    bool autoRepeat = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Key)
+
+void TestForms::keyPreviewSeesEveryKeyInARow_data()
+{
+    QTest::addColumn<QString>("target"); // empty: nothing has the focus
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<QList<qint16>>("seen");
+    QTest::addColumn<QString>("editText");
+    const Key one{Qt::Key_1, QStringLiteral("1")}, two{Qt::Key_2, QStringLiteral("2")}, three{Qt::Key_3, QStringLiteral("3")};
+    const Key shift{Qt::Key_Shift, QString()}, left{Qt::Key_Left, QString()};
+    const Key wide{Qt::Key_unknown, QStringLiteral("１")}, letter{Qt::Key_A, QStringLiteral("a")};
+    QTest::newRow("3 then 3 in the edit box") << "Edit" << QList<Key>{three, three} << QList<qint16>{51, 51} << "33";
+    QTest::newRow("1 then 2 on a button") << "Button" << QList<Key>{one, two} << QList<qint16>{49, 50} << "";
+    QTest::newRow("Shift first, button") << "Button" << QList<Key>{shift, one, three} << QList<qint16>{49, 51} << "";
+    QTest::newRow("arrow first, edit box") << "Edit" << QList<Key>{left, three, two} << QList<qint16>{51, 50} << "32";
+    QTest::newRow("letter first, check box") << "Check" << QList<Key>{letter, one, two} << QList<qint16>{97, 49, 50} << "";
+    QTest::newRow("full-width digit first") << "Edit" << QList<Key>{wide, one, one, three} << QList<qint16>{qint16(0xFF11), 49, 49, 51}
+                                            << QStringLiteral("１113");
+    QTest::newRow("held key repeats") << "Edit" << QList<Key>{one, {Qt::Key_1, "1", true}, {Qt::Key_1, "1", true}, two}
+                                      << QList<qint16>{49, 49, 49, 50} << "1112";
+    QTest::newRow("nothing has the focus") << "" << QList<Key>{shift, three, three} << QList<qint16>{51, 51} << "";
+}
+
+void TestForms::keyPreviewSeesEveryKeyInARow()
+{
+    QFETCH(QString, target);
+    QFETCH(QList<Key>, keys);
+    QFETCH(QList<qint16>, seen);
+    QFETCH(QString, editText);
+    forms::FormSlot<ProbeForm> slot;
+    slot.show();
+    ProbeForm& form = *slot;
+    QWidget* receiver = &form;
+    if (target.isEmpty()) {
+        for (QWidget* child : form.findChildren<QWidget*>())
+            child->setFocusPolicy(Qt::NoFocus);
+        form.setFocus();
+        QVERIFY(!form.focusWidget() || form.focusWidget() == &form);
+    } else {
+        receiver = form.findChild<QWidget*>(target);
+        receiver->setFocus();
+        QCOMPARE(form.focusWidget(), receiver);
+    }
+    for (const Key& k : keys)
+        deliverKey(receiver, k.key, k.text, k.autoRepeat);
+    // Every character once, whatever came before it; the control still got it.
+    QCOMPARE(form.keys, seen);
+    QCOMPARE(form.edit->text(), editText);
+    slot.destroyNow();
+}
+
+void TestForms::doubleClickIsOneClickOnPicturesTwoOnButtons()
+{
+    forms::PictureBox box(nullptr, QStringLiteral("Picture"), {0, 0, 1500, 1500});
+    int clicks = 0, doubleClicks = 0;
+    QObject::connect(&box, &forms::PictureBox::Click, [&] { ++clicks; });
+    QObject::connect(&box, &forms::PictureBox::DblClick, [&] { ++doubleClicks; });
+    const QPointF at(20, 20);
+    const auto send = [&](QEvent::Type type) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, box.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&box, &event);
+    };
+    // What a double-click delivers: press, release, press, double-click, release.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        send(type);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(doubleClicks, 1);
+    // The next single click is a click again.
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    QCOMPARE(clicks, 2);
+
+    // A push button counts every press: a double-click is two clicks.
+    forms::CommandButton button(nullptr, QStringLiteral("Button"), {0, 0, 1500, 600}, QStringLiteral("go"));
+    int buttonClicks = 0;
+    QObject::connect(&button, &forms::CommandButton::Click, [&] { ++buttonClicks; });
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, button.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&button, &event);
+    }
+    QCOMPARE(buttonClicks, 2);
+}
+
+void TestForms::buttonClickedByFocusedKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << false << 1;
+    QTest::newRow("a held Return repeats no click") << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false << 0;
+}
+
+void TestForms::buttonClickedByFocusedKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, clicks);
+    forms::FormSlot<ProbeForm> slot;
+    slot.show();
+    ProbeForm& form = *slot;
+    int clicked = 0;
+    form.onButton = [&] { ++clicked; };
+    form.button->setFocus();
+    QTest::keyClick(form.button, Qt::Key(key));
+    if (autoRepeat) {
+        clicked = 0;
+        deliverKey(form.button, key, QString(), true);
+    }
+    QCOMPARE(clicked, clicks);
+    slot.destroyNow();
+}
+
+void TestForms::buttonFaceIsFlatInEveryState()
+{
+    forms::FormSlot<ProbeForm> slot;
+    slot.show();
+    forms::CommandButton& button = *slot->button;
+    button.setBackColor(0x00FFC0FF);
+    const QColor face(255, 192, 255);
+    const auto look = [&] { return button.grab().toImage(); };
+    const QImage up = look();
+    button.setDown(true);
+    const QImage down = look();
+    button.setDown(false);
+    slot->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&*slot));
+    button.setFocus();
+    QVERIFY(button.hasFocus());
+    const QImage focused = look();
+    // Exactly the face colour over the face, in every state.
+    for (const QImage& shot : {up, down, focused}) {
+        QCOMPARE(shot.pixelColor(8, shot.height() / 2), face);
+        QCOMPARE(shot.pixelColor(shot.width() - 9, 4), face);
+    }
+    // A thin raised edge: light on the top left, dark on the bottom right; pressed, it sinks.
+    QCOMPARE(up.pixelColor(0, 0), QColor(255, 255, 255));
+    QCOMPARE(up.pixelColor(up.width() - 1, up.height() - 1), QColor(0, 0, 0));
+    QCOMPARE(down.pixelColor(0, 0), QColor(0, 0, 0));
+    QVERIFY(up != down);
+    QVERIFY(up != focused);
+    // The system face colour is drawn the same way.
+    button.setBackColor(forms::SysButtonFace);
+    QCOMPARE(look().pixelColor(8, up.height() / 2), QGuiApplication::palette().color(QPalette::Button));
+    slot.destroyNow();
+}
+
+void TestForms::centredToTheNearestPixel_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("menu on 1280 x 1024") << QRect(0, 0, 1280, 1024) << QSize(316, 213);
+    QTest::newRow("slot on 1280 x 1024") << QRect(0, 0, 1280, 1024) << QSize(970, 710);
+    QTest::newRow("settings, odd area with an offset") << QRect(7, 30, 1279, 993) << QSize(570, 508);
+    QTest::newRow("window larger than the area") << QRect(0, 0, 800, 600) << QSize(970, 710);
+}
+
+void TestForms::centredToTheNearestPixel()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    const QPoint at = forms::Form::centredIn(area, size);
+    QVERIFY(qAbs(at.x() + size.width() / 2.0 - (area.x() + area.width() / 2.0)) <= 0.5);
+    QVERIFY(qAbs(at.y() + size.height() / 2.0 - (area.y() + area.height() / 2.0)) <= 0.5);
 }
 
 void TestForms::twipsToPixels_data()

@@ -1,0 +1,238 @@
+#include "GameDriver.h"
+
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace e2e {
+
+namespace {
+
+// Qt's default double-click time is 400 ms; a little more for a busy machine.
+constexpr int DoubleClickMs = 600;
+
+xcb_atom_t intern(xcb_connection_t* conn, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString GameDriver::describe(const QColor& c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+GameDriver::GameDriver(const std::function<void(FixtureFolder&)>& prepare)
+{
+    if (prepare)
+        prepare(folder_);
+    conn_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(conn_))
+        qFatal("no X server (run through scripts/with-xvfb)");
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+    netWmName_ = intern(conn_, "_NET_WM_NAME");
+    utf8_ = intern(conn_, "UTF8_STRING");
+
+    // The program opens its windows on this X server, whatever platform the
+    // tests around it were told to use.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.setWorkingDirectory(folder_.path());
+    process_.start(folder_.executable(), {});
+    if (!process_.waitForStarted(10000))
+        qFatal("cannot start %s", qPrintable(folder_.executable()));
+    sinceClick_.start();
+}
+
+GameDriver::~GameDriver()
+{
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    xcb_disconnect(conn_);
+}
+
+unsigned GameDriver::findWindow(const QString& title)
+{
+    // No window manager runs: the program's windows are children of the root.
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, root_), nullptr);
+    if (!tree)
+        return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    const QByteArray wanted = title.toUtf8();
+    unsigned found = 0;
+    for (int i = count - 1; i >= 0 && !found; --i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!viewable)
+            continue;
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            conn_, xcb_get_property(conn_, 0, children[i], netWmName_, utf8_, 0, 256), nullptr);
+        if (name) {
+            const QByteArray text(static_cast<const char*>(xcb_get_property_value(name)),
+                                  xcb_get_property_value_length(name));
+            if (text == wanted)
+                found = children[i];
+            std::free(name);
+        }
+    }
+    std::free(tree);
+    return found;
+}
+
+bool GameDriver::waitForScreen(const QString& title, int timeoutMs)
+{
+    unsigned window = 0;
+    if (!waitUntil([&] { return (window = findWindow(title)) != 0; }, timeoutMs))
+        return false;
+    window_ = window;
+    title_ = title;
+    return true;
+}
+
+bool GameDriver::screenShown(const QString& title)
+{
+    return findWindow(title) != 0;
+}
+
+QPoint GameDriver::origin()
+{
+    xcb_translate_coordinates_reply_t* reply =
+        xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, window_, root_, 0, 0), nullptr);
+    const QPoint at = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+    std::free(reply);
+    return at;
+}
+
+void GameDriver::xdotool(const QStringList& args)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(QStringLiteral(POKO_XDOTOOL), args);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        qWarning("xdotool %s failed", qPrintable(args.join(QLatin1Char(' '))));
+}
+
+void GameDriver::click(QPoint twips)
+{
+    const QPoint at = origin() + QPoint(px(twips.x()), px(twips.y()));
+    if ((at - lastClick_).manhattanLength() < 8 && sinceClick_.elapsed() < DoubleClickMs)
+        QThread::msleep(unsigned(DoubleClickMs - sinceClick_.elapsed()));
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+    lastClick_ = at;
+    sinceClick_.restart();
+}
+
+void GameDriver::doubleClick(QPoint twips)
+{
+    const QPoint at = origin() + QPoint(px(twips.x()), px(twips.y()));
+    if ((at - lastClick_).manhattanLength() < 8 && sinceClick_.elapsed() < DoubleClickMs)
+        QThread::msleep(unsigned(DoubleClickMs - sinceClick_.elapsed()));
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
+    lastClick_ = at;
+    sinceClick_.restart();
+}
+
+void GameDriver::key(const QStringList& keys)
+{
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+}
+
+void GameDriver::keyDown(const QString& name)
+{
+    xdotool({QStringLiteral("keydown"), name});
+}
+
+void GameDriver::keyUp(const QString& name)
+{
+    xdotool({QStringLiteral("keyup"), name});
+}
+
+void GameDriver::type(const QString& text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+}
+
+QColor GameDriver::pixel(QPoint twips)
+{
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        conn_,
+        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, int16_t(px(twips.x())), int16_t(px(twips.y())), 1, 1, ~0u),
+        nullptr);
+    QColor colour;
+    if (reply && xcb_get_image_data_length(reply) >= 3 && reply->depth >= 24) {
+        // 24-bit true colour in 32-bit pixels, little-endian: blue, green, red.
+        const uint8_t* data = xcb_get_image_data(reply);
+        colour = QColor(data[2], data[1], data[0]);
+    }
+    std::free(reply);
+    return colour;
+}
+
+bool GameDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (condition())
+            return true;
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+bool GameDriver::waitForColour(QPoint twips, const QColor& expected, int timeoutMs, int tolerance)
+{
+    return waitUntil([&] { return near(pixel(twips), expected, tolerance); }, timeoutMs);
+}
+
+int GameDriver::colourChanges(QPoint twips, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QColor last = pixel(twips);
+    int changes = 0;
+    while (clock.elapsed() < ms) {
+        QThread::msleep(5);
+        const QColor now = pixel(twips);
+        if (!near(now, last, 10)) {
+            ++changes;
+            last = now;
+        }
+    }
+    return changes;
+}
+
+int GameDriver::waitForExit(int timeoutMs)
+{
+    if (running() && !process_.waitForFinished(timeoutMs))
+        return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+} // namespace e2e
