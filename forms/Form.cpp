@@ -107,20 +107,25 @@ void Form::Form_KeyPress(qint16&) {}
 
 void Form::Show()
 {
-    if (fullScreenWanted()) {
-        showFullScreen();
-        leaveFullScreen_->setEnabled(true);
-        activateWindow();
-        Form_Activate();
-        return;
-    }
     if (!centred_) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             move(centredIn(screen->availableGeometry(), size()));
         }
         centred_ = true;
     }
-    show();
+    // Full screen or not as the last screen was; Esc brings back the window
+    // as it would have opened.
+    leaveFullScreen_->setEnabled(fullScreenWanted());
+    if (fullScreenWanted()) {
+        if (!isFullScreen())
+            normalGeometry_ = geometry();
+        showFullScreen();
+    } else if (isFullScreen()) {
+        showNormal();
+        setGeometry(normalGeometry_);
+    } else {
+        show();
+    }
     activateWindow();
     Form_Activate();
 }
@@ -140,12 +145,7 @@ void Form::toggleFullScreen()
         showFullScreen();
     } else {
         showNormal();
-        // Back to the window as it was, at its designed size when it was
-        // first shown full screen.
-        if (normalGeometry_.isValid())
-            setGeometry(normalGeometry_);
-        else
-            resize(designSize_);
+        setGeometry(normalGeometry_);
     }
 }
 
