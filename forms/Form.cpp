@@ -34,7 +34,7 @@ PictureRedecoder& redecoder()
 QFont zoomedFont(QFont font, double scale)
 {
     if (font.pixelSize() > 0)
-        font.setPixelSize(zoomLength(font.pixelSize(), scale));
+        font.setPixelSize(zoomFontPixels(font.pixelSize(), scale));
     else if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * scale);
     if (font.letterSpacingType() == QFont::AbsoluteSpacing)

@@ -33,4 +33,9 @@ int zoomLength(int design, double scale)
     return std::max(1, int(std::lround(design * scale)));
 }
 
+int zoomFontPixels(int design, double scale)
+{
+    return std::max(1, int(design * scale + 1e-9));
+}
+
 } // namespace forms

@@ -37,4 +37,8 @@ QRect zoomRect(const QRect& design, const Zoom& zoom);
 // A length such as a border width: at least 1 when it was at least 1.
 int zoomLength(int design, double scale);
 
+// A font's size in pixels, rounded down: type drawn a fraction of a pixel
+// small keeps within boxes that its designed size just fills.
+int zoomFontPixels(int design, double scale);
+
 } // namespace forms

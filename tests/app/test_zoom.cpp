@@ -131,7 +131,7 @@ void TestZoom::everyControlScalesByOneFactor()
         QWidget* control = it.key();
         QCOMPARE(control->geometry(), forms::zoomRect(it->rect, zoom));
         if (it->fontPixels > 0)
-            QCOMPARE(control->font().pixelSize(), forms::zoomLength(it->fontPixels, zoom.scale));
+            QCOMPARE(control->font().pixelSize(), forms::zoomFontPixels(it->fontPixels, zoom.scale));
         // Pictures are decoded at the zoomed box (the top row at the zoomed
         // large picture, checked below).
         auto* box = qobject_cast<forms::PictureBox*>(control);

@@ -252,6 +252,29 @@ QColor GameDriver::pixel(QPoint twips)
     return colour;
 }
 
+QImage GameDriver::grabScreen()
+{
+    const QSize size = rootSize();
+    QImage image(size, QImage::Format_RGB32);
+    // Row bands keep each reply well below the X protocol's request limit.
+    constexpr int Band = 64;
+    for (int top = 0; top < size.height(); top += Band) {
+        const int rows = std::min(Band, size.height() - top);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, int16_t(top), uint16_t(size.width()), uint16_t(rows), ~0u),
+            nullptr);
+        if (!reply || reply->depth < 24 || xcb_get_image_data_length(reply) < size.width() * rows * 4) {
+            std::free(reply);
+            return {};
+        }
+        const uint8_t* data = xcb_get_image_data(reply);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(image.scanLine(top + y), data + size_t(y) * size_t(size.width()) * 4, size_t(size.width()) * 4);
+        std::free(reply);
+    }
+    return image;
+}
+
 bool GameDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer clock;

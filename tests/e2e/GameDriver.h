@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSizeF>
@@ -93,6 +94,8 @@ public:
 
     // Reading the screen back.
     QColor pixel(QPoint twips);
+    // The whole X screen as it shows now.
+    QImage grabScreen();
     // Polls the place until its colour is near the expected one.
     bool waitForColour(QPoint twips, const QColor& expected, int timeoutMs, int tolerance = 20);
     // Polls until the condition holds; false on time-out.

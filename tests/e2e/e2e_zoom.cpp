@@ -5,6 +5,7 @@
 #include "GameDriver.h"
 #include "Places.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -142,6 +143,10 @@ void E2eZoom::remoteStartsAndStops()
     game_->key("Next");
     QVERIFY(waitForLanding(*game_, fixtureColour(2, 3), LandingTimeoutMs));
     QVERIFY2(!spinning(*game_, 500), "Page Down during the countdown started a play");
+    const QImage shot = game_->grabScreen();
+    QVERIFY(!shot.isNull());
+    QDir().mkpath(QStringLiteral(POKO_SCREENSHOT_DIR));
+    QVERIFY(shot.save(QStringLiteral(POKO_SCREENSHOT_DIR "/slot-fullscreen-%1x%2.png").arg(screen_.width()).arg(screen_.height())));
 }
 
 void E2eZoom::clicksAtZoomedPlaces()
