@@ -2,6 +2,7 @@
 
 #include "forms/Twips.h"
 #include "forms/VbColor.h"
+#include "forms/Zoom.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -78,9 +79,20 @@ void Label::setBackColor(quint32 color)
     update();
 }
 
+void Label::setZoom(double scale)
+{
+    zoom_ = scale;
+    update();
+}
+
+int Label::boxWidth() const
+{
+    return zoomLength(boxWidth_, zoom_);
+}
+
 void Label::letTextRunOn()
 {
-    resize(std::max(boxWidth_, textRight()), height());
+    resize(std::max(boxWidth(), textRight()), height());
 }
 
 void Label::fitTextWithin(int pixels)
@@ -99,7 +111,7 @@ void Label::paintEvent(QPaintEvent* event)
 {
     if (filled_) {
         QPainter painter(this);
-        painter.fillRect(QRect(0, 0, boxWidth_, height()), palette().color(QPalette::Window));
+        painter.fillRect(QRect(0, 0, boxWidth(), height()), palette().color(QPalette::Window));
     }
     QLabel::paintEvent(event);
 }
@@ -204,6 +216,12 @@ void Shape::setBorder(quint32 color, int widthPixels)
     update();
 }
 
+void Shape::setZoom(double scale)
+{
+    zoom_ = scale;
+    update();
+}
+
 void Shape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -211,7 +229,7 @@ void Shape::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), vbColor(fill_));
     // The outline lies inside the shape's rectangle, as wide as asked.
     const QColor line = vbColor(border_);
-    const int w = borderWidth_;
+    const int w = zoomLength(borderWidth_, zoom_);
     painter.fillRect(0, 0, width(), w, line);
     painter.fillRect(0, height() - w, width(), w, line);
     painter.fillRect(0, 0, w, height(), line);
@@ -230,9 +248,15 @@ void PictureBox::setBorder(bool on)
     update();
 }
 
+void PictureBox::setZoom(double scale)
+{
+    zoom_ = scale;
+    update();
+}
+
 QSize PictureBox::decodeSize() const
 {
-    const QSize logical = decodeLogical_.isValid() ? decodeLogical_ : size();
+    const QSize logical = decodeLogical_.isValid() ? (QSizeF(decodeLogical_) * zoom_).toSize() : size();
     return (QSizeF(logical) * devicePixelRatioF()).toSize();
 }
 
@@ -257,8 +281,12 @@ void PictureBox::paintEvent(QPaintEvent*)
         painter.drawImage(rect(), picture_);
     }
     if (border_) {
-        painter.setPen(QPen(QColor(0, 0, 0), 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const int w = zoomLength(1, zoom_);
+        const QColor ink(0, 0, 0);
+        painter.fillRect(0, 0, width(), w, ink);
+        painter.fillRect(0, height() - w, width(), w, ink);
+        painter.fillRect(0, 0, w, height(), ink);
+        painter.fillRect(width() - w, 0, w, height(), ink);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The controls the screens are built from, placed in twips within the
 // client area of their window.
+#include "forms/Zoom.h"
 #include "forms/PictureHolder.h"
 
 #include <QCheckBox>
@@ -16,16 +17,17 @@ struct Twips {
 };
 
 // A one-line caption, clipped at its box unless told otherwise.
-class Label : public QLabel {
+class Label : public QLabel, public ZoomAware {
     Q_OBJECT
 public:
     Label(QWidget* parent, const QString& name, Twips at, const QString& caption);
     void setForeColor(quint32 color);
     void setBackColor(quint32 color);
+    void setZoom(double scale) override;
 
     // The label's box in its window's layout. The widget itself may reach
     // further right when its caption runs on (letTextRunOn).
-    QRect box() const { return QRect(pos(), QSize(boxWidth_, height())); }
+    QRect box() const { return QRect(pos(), QSize(boxWidth(), height())); }
     // A caption wider than the box runs on to the right over whatever lies
     // beyond; the back colour still fills only the box. For labels with
     // nothing beside them.
@@ -43,7 +45,10 @@ private:
     // Where the caption's ink ends, from the label's left edge.
     int textRight() const;
 
-    int boxWidth_ = 0;
+    int boxWidth() const;
+
+    int boxWidth_ = 0; // at 1x
+    double zoom_ = 1.0;
     bool filled_ = false;
 };
 
@@ -94,12 +99,13 @@ signals:
 };
 
 // A filled panel or an outline; it never takes clicks.
-class Shape : public QWidget {
+class Shape : public QWidget, public ZoomAware {
     Q_OBJECT
 public:
     Shape(QWidget* parent, const QString& name, Twips at);
     void setFill(quint32 color);
     void setBorder(quint32 color, int widthPixels);
+    void setZoom(double scale) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -109,16 +115,19 @@ private:
     quint32 fill_ = 0;
     quint32 border_ = 0;
     int borderWidth_ = 1;
+    double zoom_ = 1.0;
 };
 
 // A picture stretched to the box, an optional thin border, click events.
-class PictureBox : public QWidget, public PictureHolder {
+class PictureBox : public QWidget, public PictureHolder, public ZoomAware {
     Q_OBJECT
 public:
     PictureBox(QWidget* parent, const QString& name, Twips at);
     void setBorder(bool on);
-    // Pictures for this box are decoded at this logical size (default: the box).
+    // Pictures for this box are decoded at this logical size at 1x (default:
+    // the box); a zoomed screen scales it with everything else.
     void setDecodeLogicalSize(QSize size) { decodeLogical_ = size; }
+    void setZoom(double scale) override;
 
     QSize decodeSize() const override;
     void setPicture(const QImage& picture) override;
@@ -141,6 +150,7 @@ private:
     QSize decodeLogical_;
     bool border_ = false;
     bool pressed_ = false;
+    double zoom_ = 1.0;
 };
 
 } // namespace forms

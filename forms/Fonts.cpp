@@ -1,6 +1,7 @@
 #include "forms/Fonts.h"
 
 #include "forms/Twips.h"
+#include "forms/ZoomStyle.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -39,7 +40,7 @@ void installLook()
 {
     // Fusion paints a button's face in its palette colour on every platform,
     // so the coloured buttons look as designed.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ZoomStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QApplication::setFont(defaultFont());
 }
 

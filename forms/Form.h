@@ -1,12 +1,25 @@
 #pragma once
-// A screen: a window with a fixed client area in twips, loaded, shown,
+// A screen: a window with a client area designed in twips, loaded, shown,
 // hidden and unloaded by its FormSlot, with the handlers named as the
 // program names them.
+#include "forms/Zoom.h"
+
+#include <QFont>
+#include <QHash>
 #include <QWidget>
+#include <functional>
+
+class QShortcut;
+class QTimer;
 
 namespace forms {
 
 class FormSlotBase;
+
+// Decodes a box's picture again at a new size after the screen was zoomed;
+// returns a null image when the file no longer loads.
+using PictureRedecoder = std::function<QImage(const QString& source, QSize size)>;
+void setPictureRedecoder(PictureRedecoder redecoder);
 
 // Reasons handed to Form_QueryUnload.
 enum UnloadMode : int {
@@ -31,6 +44,15 @@ public:
     void Show();
     void Hide();
 
+    // F11 on any screen: full screen on or off. The choice carries over to
+    // the next screen shown, so a presenter sets it once.
+    void toggleFullScreen();
+    static bool fullScreenWanted();
+    static void setFullScreenWanted(bool on);
+
+    QSize designSize() const { return designSize_; }
+    Zoom zoom() const { return zoom_; }
+
     // Called by the slot that owns the screen.
     void setOwner(FormSlotBase* owner) { owner_ = owner; }
     // Ends what must not outlive the unload at once (timers); the window and
@@ -46,11 +68,26 @@ protected:
     // character still reaches that control.
     void setKeyPreview(bool on);
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QObject* firstKeyReceiver();
 
+    // What a control looked like at 1x, kept from the first zoom on.
+    struct DesignLook {
+        QRect rect;
+        QFont font;
+    };
+    void applyZoom(const Zoom& zoom);
+    void redecodePictures();
+
+    QSize designSize_;
+    Zoom zoom_;
+    QHash<QWidget*, DesignLook> designLooks_;
+    QTimer* redecodeTimer_ = nullptr;
+    QShortcut* leaveFullScreen_ = nullptr;
+    QRect normalGeometry_;
     FormSlotBase* owner_ = nullptr;
     bool keyPreview_ = false;
     bool centred_ = false;

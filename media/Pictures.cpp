@@ -36,15 +36,21 @@ PictureLoader CurrentPictureLoader()
 bool PutPicture(PictureHolder& box, const QString& path)
 {
     const QSize size = box.decodeSize();
+    QString source = path;
     std::optional<QImage> ahead = PicturesAhead::take(box, path, size);
     QImage picture = ahead ? std::move(*ahead) : currentLoader()(path, size);
     const bool loaded = !picture.isNull();
-    if (!loaded)
-        picture = currentLoader()(FallbackPicture(), size);
-    if (picture.isNull())
+    if (!loaded) {
+        source = FallbackPicture();
+        picture = currentLoader()(source, size);
+    }
+    if (picture.isNull()) {
         box.clearPicture();
-    else
+        source.clear();
+    } else {
         box.setPicture(picture);
+    }
+    box.setSource(source);
     return loaded;
 }
 
@@ -54,12 +60,14 @@ bool LoadPicture(PictureHolder& box, const QString& path)
     if (picture.isNull())
         return false;
     box.setPicture(picture);
+    box.setSource(path);
     return true;
 }
 
 void ClearPicture(PictureHolder& box)
 {
     box.clearPicture();
+    box.setSource({});
 }
 
 void CopyPicture(PictureHolder& to, const PictureHolder& from)
@@ -69,4 +77,5 @@ void CopyPicture(PictureHolder& to, const PictureHolder& from)
         to.clearPicture();
     else
         to.setPicture(picture);
+    to.setSource(from.source());
 }

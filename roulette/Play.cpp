@@ -63,6 +63,11 @@ void Play::keyPress(qint16 keyAscii)
         bigPictureClick();
 }
 
+void Play::remoteButton()
+{
+    bigPictureClick();
+}
+
 void Play::start()
 {
     for (int i = 0; i < 4; ++i)

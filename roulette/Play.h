@@ -24,6 +24,8 @@ public:
     void stopButton();
     void bigPictureClick();
     void keyPress(qint16 keyAscii);
+    // A presenter remote's Page Down or Page Up: what the key 3 does.
+    void remoteButton();
 
     // The timer's tick.
     void tick();

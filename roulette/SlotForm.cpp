@@ -9,6 +9,8 @@
 #include "media/Pictures.h"
 #include "settings/SettingsForm.h"
 
+#include <QShortcut>
+
 using namespace Module1;
 using forms::Twips;
 
@@ -47,6 +49,10 @@ SlotForm::SlotForm()
     for (auto& player : players_)
         player = MakePlayer();
     setKeyPreview(true);
+    // A presenter's remote sends Page Down / Page Up. They type no character,
+    // so they never reach Form_KeyPress and stay out of its table.
+    for (const auto key : {Qt::Key_PageDown, Qt::Key_PageUp})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &SlotForm::Remote_Press);
 }
 
 SlotForm::~SlotForm() = default;
@@ -189,6 +195,11 @@ void SlotForm::Command2_Click()
 void SlotForm::Image1_Click()
 {
     play_.bigPictureClick();
+}
+
+void SlotForm::Remote_Press()
+{
+    play_.remoteButton();
 }
 
 void SlotForm::Timer1_Timer()

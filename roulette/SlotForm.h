@@ -41,6 +41,7 @@ public:
     void Command3_Click();
     void Command4_Click();
     void Image1_Click();
+    void Remote_Press();
     void Image2_Click(int Index);
     void Image5_Click(int Index);
     void Timer1_Timer();

@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,13 +74,18 @@ GameDriver::~GameDriver()
 
 unsigned GameDriver::findWindow(const QString& title)
 {
-    // No window manager runs: the program's windows are children of the root.
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, root_), nullptr);
+    // Without a window manager the program's windows are children of the
+    // root; with one, children of its frames.
+    return findWindowBelow(root_, title.toUtf8(), 2);
+}
+
+unsigned GameDriver::findWindowBelow(unsigned parent, const QByteArray& title, int depth)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, parent), nullptr);
     if (!tree)
         return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     const int count = xcb_query_tree_children_length(tree);
-    const QByteArray wanted = title.toUtf8();
     unsigned found = 0;
     for (int i = count - 1; i >= 0 && !found; --i) {
         xcb_get_window_attributes_reply_t* attributes =
@@ -92,10 +99,12 @@ unsigned GameDriver::findWindow(const QString& title)
         if (name) {
             const QByteArray text(static_cast<const char*>(xcb_get_property_value(name)),
                                   xcb_get_property_value_length(name));
-            if (text == wanted)
+            if (text == title)
                 found = children[i];
             std::free(name);
         }
+        if (!found && depth > 1)
+            found = findWindowBelow(children[i], title, depth - 1);
     }
     std::free(tree);
     return found;
@@ -125,6 +134,56 @@ QPoint GameDriver::origin()
     return at;
 }
 
+QRect GameDriver::windowRect()
+{
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window_), nullptr);
+    const QSize size = geometry ? QSize(geometry->width, geometry->height) : QSize();
+    std::free(geometry);
+    return QRect(origin(), size);
+}
+
+QSize GameDriver::rootSize()
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
+    return QSize(screen->width_in_pixels, screen->height_in_pixels);
+}
+
+QPoint GameDriver::toWindow(QPoint twips)
+{
+    const QSizeF design = designSize(title_);
+    const QSize now = windowRect().size();
+    if (design.isEmpty() || now == design.toSize())
+        return QPoint(px(twips.x()), px(twips.y()));
+    const double scale = std::max(1.0, std::min(now.width() / design.width(), now.height() / design.height()));
+    const QPointF offset((now.width() - std::lround(design.width() * scale)) / 2,
+                         (now.height() - std::lround(design.height() * scale)) / 2);
+    return (offset + QPointF(twips) / 15.0 * scale).toPoint();
+}
+
+bool GameDriver::startWindowManager(QProcess& manager)
+{
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.setStandardOutputFile(QProcess::nullDevice());
+    manager.start(QStringLiteral(POKO_WINDOW_MANAGER), {});
+    if (!manager.waitForStarted(10000))
+        return false;
+    // A running manager names itself on the root window.
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+    const xcb_atom_t check = intern(conn, "_NET_SUPPORTING_WM_CHECK");
+    bool running = false;
+    for (int i = 0; i < 1000 && !running; ++i) {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        running = reply && xcb_get_property_value_length(reply) > 0;
+        std::free(reply);
+        if (!running)
+            QThread::msleep(10);
+    }
+    xcb_disconnect(conn);
+    return running;
+}
+
 void GameDriver::xdotool(const QStringList& args)
 {
     QProcess tool;
@@ -136,7 +195,7 @@ void GameDriver::xdotool(const QStringList& args)
 
 void GameDriver::click(QPoint twips)
 {
-    const QPoint at = origin() + QPoint(px(twips.x()), px(twips.y()));
+    const QPoint at = origin() + toWindow(twips);
     if ((at - lastClick_).manhattanLength() < 8 && sinceClick_.elapsed() < DoubleClickMs)
         QThread::msleep(unsigned(DoubleClickMs - sinceClick_.elapsed()));
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
@@ -147,7 +206,7 @@ void GameDriver::click(QPoint twips)
 
 void GameDriver::doubleClick(QPoint twips)
 {
-    const QPoint at = origin() + QPoint(px(twips.x()), px(twips.y()));
+    const QPoint at = origin() + toWindow(twips);
     if ((at - lastClick_).manhattanLength() < 8 && sinceClick_.elapsed() < DoubleClickMs)
         QThread::msleep(unsigned(DoubleClickMs - sinceClick_.elapsed()));
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
@@ -179,9 +238,9 @@ void GameDriver::type(const QString& text)
 
 QColor GameDriver::pixel(QPoint twips)
 {
+    const QPoint at = toWindow(twips);
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        conn_,
-        xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, int16_t(px(twips.x())), int16_t(px(twips.y())), 1, 1, ~0u),
+        conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
         nullptr);
     QColor colour;
     if (reply && xcb_get_image_data_length(reply) >= 3 && reply->depth >= 24) {
@@ -191,6 +250,29 @@ QColor GameDriver::pixel(QPoint twips)
     }
     std::free(reply);
     return colour;
+}
+
+QImage GameDriver::grabScreen()
+{
+    const QSize size = rootSize();
+    QImage image(size, QImage::Format_RGB32);
+    // Row bands keep each reply well below the X protocol's request limit.
+    constexpr int Band = 64;
+    for (int top = 0; top < size.height(); top += Band) {
+        const int rows = std::min(Band, size.height() - top);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, int16_t(top), uint16_t(size.width()), uint16_t(rows), ~0u),
+            nullptr);
+        if (!reply || reply->depth < 24 || xcb_get_image_data_length(reply) < size.width() * rows * 4) {
+            std::free(reply);
+            return {};
+        }
+        const uint8_t* data = xcb_get_image_data(reply);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(image.scanLine(top + y), data + size_t(y) * size_t(size.width()) * 4, size_t(size.width()) * 4);
+        std::free(reply);
+    }
+    return image;
 }
 
 bool GameDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)

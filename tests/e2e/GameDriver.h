@@ -8,7 +8,10 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QSizeF>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,6 +26,18 @@ namespace e2e {
 inline const QString MenuTitle = QStringLiteral("めにゅー");
 inline const QString SettingsTitle = QStringLiteral("設定");
 inline const QString SlotTitle = QStringLiteral("ぽこぽこぴくちゃ");
+
+// Client areas of the three screens at 1x, in pixels.
+inline QSizeF designSize(const QString& title)
+{
+    if (title == MenuTitle)
+        return {316, 213};
+    if (title == SettingsTitle)
+        return {570, 508};
+    if (title == SlotTitle)
+        return {970, 710};
+    return {};
+}
 
 // Layout places are written in twips, 15 to a pixel.
 constexpr int px(int twips) { return (twips + 7) / 15; }
@@ -51,6 +66,18 @@ public:
     QString screen() const { return title_; }
     // Top-left corner of the current screen's client area on the X screen.
     QPoint origin();
+    // The current screen's client area on the X screen.
+    QRect windowRect();
+    // Size of the X screen.
+    QSize rootSize();
+    // Where a place given in twips lies in the window: at 1x 15 twips to a
+    // pixel; a window larger than its design (full screen, maximised) shows
+    // the design zoomed by one factor and centred.
+    QPoint toWindow(QPoint twips);
+
+    // Starts a window manager on the X server (full screen needs one) and
+    // waits until it runs; the next windows are framed by it.
+    static bool startWindowManager(QProcess& manager);
 
     // Real input. Places are twips in the current screen. A click never
     // becomes the second half of a double-click: a click at the place of the
@@ -67,6 +94,8 @@ public:
 
     // Reading the screen back.
     QColor pixel(QPoint twips);
+    // The whole X screen as it shows now.
+    QImage grabScreen();
     // Polls the place until its colour is near the expected one.
     bool waitForColour(QPoint twips, const QColor& expected, int timeoutMs, int tolerance = 20);
     // Polls until the condition holds; false on time-out.
@@ -87,6 +116,7 @@ public:
 private:
     void xdotool(const QStringList& args);
     unsigned findWindow(const QString& title);
+    unsigned findWindowBelow(unsigned parent, const QByteArray& title, int depth);
 
     FixtureFolder folder_;
     QProcess process_;

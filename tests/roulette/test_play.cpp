@@ -125,6 +125,7 @@ void TestPlay::inputsInEveryPhase_data()
         {"key full-width 3", Idle, Spinning},
         {"key a", Idle, Spinning},
         {"key 4", Idle, Spinning},
+        {"remote", Spinning, CountingDown},
     };
     for (const auto& row : table) {
         QTest::addRow("Idle, %s", qPrintable(row.input)) << int(Idle) << row.input << row.fromIdle;
@@ -156,6 +157,8 @@ void TestPlay::inputsInEveryPhase()
         f.play.stopButton();
     else if (input == "big picture")
         f.play.bigPictureClick();
+    else if (input == "remote")
+        f.play.remoteButton();
     else {
         const QString key = input.mid(4);
         const QChar typed = key == "full-width 1" ? QChar(u'１') : key == "full-width 3" ? QChar(u'３') : key.at(0);
