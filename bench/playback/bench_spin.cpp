@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QScreen>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ struct Options {
     QString format = QStringLiteral("jpeg");   // img1/'s photos: jpeg, heic or webp
     int megapixels = 12;
     bool progressive = false;
+    bool fullScreen = false; // the slot screen zoomed to fill the X screen
 };
 
 Options parse(const QStringList& args)
@@ -69,9 +71,11 @@ Options parse(const QStringList& args)
             ++i;
         } else if (a == QStringLiteral("--progressive")) {
             o.progressive = true;
+        } else if (a == QStringLiteral("--fullscreen")) {
+            o.fullScreen = true;
         } else {
             std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n"
-                                 "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|heic|webp]\n");
+                                 "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|heic|webp] [--fullscreen]\n");
             std::exit(2);
         }
     }
@@ -322,6 +326,14 @@ int main(int argc, char** argv)
     }
 
     SlotForm& slot = startOnSlotScreen(folder.path(), options.silent);
+    if (options.fullScreen) {
+        // The geometry a window manager gives a full-screen window; the
+        // screen zooms and its pictures are decoded at the zoomed size.
+        slot.setGeometry(slot.screen()->geometry());
+        runEventLoop(1000);
+        std::printf("full screen %dx%d: large picture %dx%d device pixels\n", slot.width(), slot.height(),
+                    slot.Image1->decodeSize().width(), slot.Image1->decodeSize().height());
+    }
     TickLog log(slot);
     PaintWatch watch(slot.Image1, log);
     const QString loadBefore = loadAverage();
