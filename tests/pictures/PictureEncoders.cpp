@@ -16,13 +16,6 @@ namespace Encoders {
 
 namespace {
 
-void put32(QByteArray& out, quint32 v)
-{
-    char b[4];
-    qToBigEndian(v, b);
-    out.append(b, 4);
-}
-
 quint32 crc32(const QByteArray& bytes)
 {
     quint32 crc = 0xFFFFFFFFu;
@@ -34,15 +27,22 @@ quint32 crc32(const QByteArray& bytes)
     return ~crc;
 }
 
-void pngChunk(QByteArray& out, const char* type, const QByteArray& data)
+} // namespace
+
+void putBig32(QByteArray& out, quint32 v)
 {
-    put32(out, quint32(data.size()));
-    const QByteArray typed = QByteArray(type) + data;
-    out.append(typed);
-    put32(out, crc32(typed));
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
 }
 
-} // namespace
+void pngChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    putBig32(out, quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    putBig32(out, crc32(typed));
+}
 
 QByteArray jpeg(const QImage& image, const JpegOptions& options)
 {
@@ -311,8 +311,8 @@ QByteArray solidPng(QSize size, int depth, const QColor& colour)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
-    put32(header, quint32(size.width()));
-    put32(header, quint32(size.height()));
+    putBig32(header, quint32(size.width()));
+    putBig32(header, quint32(size.height()));
     header.append(char(depth)).append(char(2)).append(QByteArray(3, '\0'));
     pngChunk(out, "IHDR", header);
     const int bytes = depth / 8;

@@ -8,6 +8,11 @@
 
 namespace Encoders {
 
+// Byte-level pieces shared by every hand-made file.
+void putBig32(QByteArray& out, quint32 v);
+// A PNG chunk: length, type, data and its CRC.
+void pngChunk(QByteArray& out, const char* type, const QByteArray& data);
+
 struct JpegOptions {
     bool progressive = false;
     int sampling = 420;       // 420, 422 or 444

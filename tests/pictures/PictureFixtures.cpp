@@ -1,5 +1,7 @@
 #include "PictureFixtures.h"
 
+#include "PictureEncoders.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -34,29 +36,11 @@ void put16(QByteArray& out, int v)
     out.append(char(v >> 8)).append(char(v));
 }
 
+using Encoders::pngChunk;
+
 void put32(QByteArray& out, quint32 v)
 {
-    put16(out, int(v >> 16));
-    put16(out, int(v & 0xFFFF));
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void pngChunk(QByteArray& out, const char* type, const QByteArray& data)
-{
-    put32(out, quint32(data.size()));
-    const QByteArray typed = QByteArray(type) + data;
-    out.append(typed);
-    put32(out, crc32(typed));
+    Encoders::putBig32(out, v);
 }
 
 } // namespace

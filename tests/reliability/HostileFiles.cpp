@@ -1,5 +1,7 @@
 #include "HostileFiles.h"
 
+#include "PictureEncoders.h"
+
 #include "GifWriter.h"
 
 #include <QBuffer>
@@ -111,31 +113,8 @@ QByteArray withEmptyScans(const QByteArray& progressiveJpeg, int scans)
 
 namespace {
 
-void putBig32(QByteArray& out, quint32 v)
-{
-    char c[4];
-    qToBigEndian(v, c);
-    out.append(c, 4);
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void pngChunk(QByteArray& out, const char* type, const QByteArray& data)
-{
-    putBig32(out, quint32(data.size()));
-    const QByteArray typed = QByteArray(type) + data;
-    out += typed;
-    putBig32(out, crc32(typed));
-}
+using Encoders::pngChunk;
+using Encoders::putBig32;
 
 void putLittle16(QByteArray& b, quint16 v)
 {
