@@ -8,8 +8,6 @@
 #include "media/WavDecoder.h"
 
 #include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QAudioDevice>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -251,8 +249,8 @@ void TestHostileFiles::sounds_data()
 void TestHostileFiles::sounds()
 {
     QFETCH(int, which);
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        QSKIP("no sound server reachable (no default audio output): the real players cannot be tried here");
+    if (!Audio::ServerAnswers(3000))
+        QSKIP("no sound server reachable: the real players cannot be tried here");
     const SoundCase c = soundCases()[size_t(which)];
     GameSession game;
     SetPlayerFactory({}); // the real audio players from here on
