@@ -123,7 +123,9 @@ public:
 
     bool start()
     {
-        for (int n = 200 + int(QCoreApplication::applicationPid() % 400), tries = 0; tries < 20; ++n, ++tries) {
+        static int next = 0;
+        for (int n = 200 + int(QCoreApplication::applicationPid() % 400) + next, tries = 0; tries < 20; ++n, ++tries) {
+            ++next;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
             if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
@@ -182,7 +184,10 @@ public:
     Game(const QString& portable, const QProcessEnvironment& env) : m_env(env)
     {
         copyTree(portable, m_dir.path());
-        m_game.setProcessEnvironment(env);
+        // On the X server, whatever platform the test itself runs on.
+        QProcessEnvironment gameEnv = env;
+        gameEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_game.setProcessEnvironment(gameEnv);
         m_game.setWorkingDirectory(m_dir.path());
         m_game.setStandardOutputFile(QProcess::nullDevice());
         m_game.setStandardErrorFile(m_dir.path() + QStringLiteral("/../") + QFileInfo(m_dir.path()).fileName()
@@ -244,12 +249,27 @@ public:
         return id;
     }
 
-    // A real click (XTEST) at a spot of the window's client area.
+    // A real click (XTEST) at a spot of the window's client area. The pointer
+    // goes to screen coordinates: xdotool's window-relative move is unreliable
+    // for windows without a window manager.
     bool click(qulonglong window, Spot at) const
     {
-        return run(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), QString::number(window),
-                    QString::number(at.x), QString::number(at.y), QStringLiteral("click"), QStringLiteral("1")},
+        const auto geometry = run(QStringLiteral("xdotool"),
+                                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)},
+                                  m_env);
+        if (!geometry)
+            return false;
+        int x = -1, y = -1;
+        for (const QByteArray& line : geometry->split('\n')) {
+            if (line.startsWith("X="))
+                x = line.mid(2).toInt();
+            else if (line.startsWith("Y="))
+                y = line.mid(2).toInt();
+        }
+        if (x < 0 || y < 0)
+            return false;
+        return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x + at.x),
+                                               QString::number(y + at.y), QStringLiteral("click"), QStringLiteral("1")},
                    m_env)
             .has_value();
     }

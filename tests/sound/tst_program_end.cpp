@@ -79,10 +79,16 @@ bool TestProgramEnd::startSpin(Game& game, qulonglong* slotWindow)
     if (!writeCueFiles(game.folder()) || !game.start())
         return false;
     const qulonglong menu = game.window(MenuWidth);
-    if (!menu || !game.click(menu, MenuSlot))
+    if (!menu)
         return false;
-    const qulonglong slot = game.window(SlotWidth);
-    if (!slot || !game.click(slot, SlotStart))
+    // A click that comes while a window is still being mapped may be lost:
+    // click again until the next screen shows.
+    qulonglong slot = 0;
+    waitFor([&] { return game.click(menu, MenuSlot) && (slot = game.window(SlotWidth, 1000)) != 0; }, 15000);
+    if (!slot)
+        return false;
+    sleepMs(300);
+    if (!game.click(slot, SlotStart))
         return false;
     if (slotWindow)
         *slotWindow = slot;
@@ -93,11 +99,16 @@ bool TestProgramEnd::startSpin(Game& game, qulonglong* slotWindow)
 
 void TestProgramEnd::backToMenuAndEnd(Game& game, qulonglong slot)
 {
-    QVERIFY(game.click(slot, SlotBack));
+    QVERIFY2(game.click(slot, SlotBack),
+             qPrintable(QStringLiteral("no slot screen to click; the program %1 (%2)")
+                            .arg(game.waitForEnd(0) ? QStringLiteral("ended") : QStringLiteral("runs"))
+                            .arg(game.code())));
     const qulonglong menu = game.window(MenuWidth);
     QVERIFY2(menu, "the menu did not come back: the program hangs or died");
-    QVERIFY(game.click(menu, MenuEnd));
-    QVERIFY2(game.waitForEnd(10000), "終了 did not end the program");
+    // A click that comes while the menu is still being mapped may be lost;
+    // another click on 終了 is harmless.
+    QVERIFY2(waitFor([&] { return (game.click(menu, MenuEnd) && game.waitForEnd(500)) || game.waitForEnd(0); }, 10000),
+             "終了 did not end the program");
     QVERIFY(!game.crashed());
     QCOMPARE(game.code(), 0);
 }
@@ -125,32 +136,30 @@ void TestProgramEnd::endings()
         qulonglong slot = 0;
         QVERIFY2(startSpin(game, &slot), "could not start a spin");
 
-        if (how == QLatin1String("終了")) {
+        if (how == QStringLiteral("終了")) {
             backToMenuAndEnd(game, slot);
-        } else if (how.startsWith(QLatin1String("SIG"))) {
-            const int sig = how == QLatin1String("SIGTERM") ? SIGTERM : how == QLatin1String("SIGINT") ? SIGINT : SIGHUP;
+        } else if (how.startsWith(QStringLiteral("SIG"))) {
+            const int sig = how == QStringLiteral("SIGTERM") ? SIGTERM : how == QStringLiteral("SIGINT") ? SIGINT : SIGHUP;
             game.signal(sig);
             QVERIFY2(game.waitForEnd(10000), "the program did not end on the signal");
             // Ended by the very signal: no abort, no core dump.
             QVERIFY(game.crashed());
             QCOMPARE(game.code(), sig);
-        } else if (how == QLatin1String("X server gone")) {
+        } else if (how == QStringLiteral("X server gone")) {
             x.kill();
             QVERIFY2(game.waitForEnd(10000), "the program hangs after its X server went away");
             QVERIFY2(!game.crashed(), qPrintable(QStringLiteral("killed by signal %1").arg(game.code())));
             QCOMPARE(game.code(), 1);
         } else {
-            Game second(QStringLiteral(POKO_PORTABLE_DIR), env);
-            QVERIFY(writeCueFiles(second.folder()) && second.start());
-            const qulonglong menu2 = second.window(MenuWidth);
-            QVERIFY(menu2);
-            QVERIFY(second.moveWindow(menu2, 20, 20));
-            QVERIFY(second.click(menu2, MenuSlot));
-            const qulonglong slot2 = second.window(SlotWidth);
-            QVERIFY(slot2);
-            QVERIFY(second.moveWindow(slot2, 300, 20));
-            QVERIFY(second.click(slot2, SlotStart));
-            sleepMs(400);
+            // The second copy on a display of its own (its windows never
+            // cover the first's), playing on the same sound server.
+            PrivateX x2;
+            QVERIFY2(x2.start(), "a second private X server did not start");
+            QProcessEnvironment env2 = env;
+            env2.insert(QStringLiteral("DISPLAY"), x2.display());
+            Game second(QStringLiteral(POKO_PORTABLE_DIR), env2);
+            qulonglong slot2 = 0;
+            QVERIFY2(startSpin(second, &slot2), "the second copy could not start a spin");
             backToMenuAndEnd(second, slot2);
             QVERIFY2(lineCount(stderrLines(second)) <= 1, qPrintable(stderrLines(second)));
             backToMenuAndEnd(game, slot);
