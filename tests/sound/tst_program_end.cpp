@@ -79,14 +79,22 @@ bool TestProgramEnd::startSpin(Game& game, qulonglong* slotWindow)
     if (!writeCueFiles(game.folder()) || !game.start())
         return false;
     const qulonglong menu = game.window(MenuWidth);
-    if (!menu)
+    if (!menu) {
+        qWarning("no menu; the program %s; stderr: %s", game.waitForEnd(0) ? "ended" : "runs", game.stderrText().constData());
         return false;
+    }
     // A click that comes while a window is still being mapped may be lost:
     // click again until the next screen shows.
     qulonglong slot = 0;
     waitFor([&] { return game.click(menu, MenuSlot) && (slot = game.window(SlotWidth, 1000)) != 0; }, 15000);
-    if (!slot)
+    if (!slot) {
+        qWarning("no slot screen; the program %s; stderr: %s", game.waitForEnd(0) ? "ended" : "runs",
+                 game.stderrText().constData());
+        if (qEnvironmentVariableIsSet("POKO_END_DEBUG"))
+            QProcess::execute(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(game.pid()),
+                                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt 12")});
         return false;
+    }
     sleepMs(300);
     if (!game.click(slot, SlotStart))
         return false;
