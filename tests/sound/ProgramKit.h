@@ -57,7 +57,12 @@ class PrivatePulse {
 public:
     static constexpr const char* Sink = "poko_private";
 
-    PrivatePulse() { QDir(m_dir.path()).mkpath(QStringLiteral("runtime")); }
+    PrivatePulse()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     ~PrivatePulse() { kill(); }
 
     QString socket() const { return m_dir.path() + QStringLiteral("/native"); }
@@ -123,37 +128,40 @@ public:
 
     bool start()
     {
-        static int next = 0;
-        for (int n = 200 + int(QCoreApplication::applicationPid() % 400) + next, tries = 0; tries < 20; ++n, ++tries) {
-            ++next;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_x.setStandardOutputFile(QProcess::nullDevice());
-            m_x.setStandardErrorFile(QProcess::nullDevice());
-            m_x.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!m_x.waitForStarted(5000))
-                return false;
-            if (waitFor([&] { return QFile::exists(socket) || m_x.state() != QProcess::Running; }, 10000)
-                && m_x.state() == QProcess::Running) {
-                m_display = QStringLiteral(":%1").arg(n);
-                return true;
-            }
-            m_x.kill();
-            m_x.waitForFinished(2000);
-        }
-        return false;
+        // Xvfb picks a free display itself and names it once it accepts
+        // connections.
+        m_x.setStandardErrorFile(QProcess::nullDevice());
+        m_x.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                            QStringLiteral("tcp")});
+        if (!m_x.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        waitFor([&] {
+            m_x.waitForReadyRead(50);
+            out += m_x.readAllStandardOutput();
+            return out.contains('\n') || m_x.state() != QProcess::Running;
+        }, 15000);
+        bool ok = false;
+        const int n = out.trimmed().toInt(&ok);
+        if (!ok || m_x.state() != QProcess::Running)
+            return false;
+        m_display = QStringLiteral(":%1").arg(n);
+        return true;
     }
 
     QString display() const { return m_display; }
 
+    // The X server goes away (and cleans up its socket and lock file).
     void kill()
     {
         if (m_x.state() == QProcess::NotRunning)
             return;
-        m_x.kill();
-        m_x.waitForFinished(5000);
+        m_x.terminate();
+        if (!m_x.waitForFinished(5000)) {
+            m_x.kill();
+            m_x.waitForFinished(5000);
+        }
     }
 
 private:
