@@ -126,28 +126,33 @@ class PrivateX {
 public:
     ~PrivateX() { kill(); }
 
+    // A display nobody uses: not only no lock file here, but also no X server
+    // answering on it anywhere (a server in another container may hold the
+    // abstract socket of a number that looks free in our /tmp).
     bool start()
     {
-        // Xvfb picks a free display itself and names it once it accepts
-        // connections.
-        m_x.setStandardErrorFile(QProcess::nullDevice());
-        m_x.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-        if (!m_x.waitForStarted(5000))
-            return false;
-        QByteArray out;
-        waitFor([&] {
-            m_x.waitForReadyRead(50);
-            out += m_x.readAllStandardOutput();
-            return out.contains('\n') || m_x.state() != QProcess::Running;
-        }, 15000);
-        bool ok = false;
-        const int n = out.trimmed().toInt(&ok);
-        if (!ok || m_x.state() != QProcess::Running)
-            return false;
-        m_display = QStringLiteral(":%1").arg(n);
-        return true;
+        static int tried = 0;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int n = 300 + int((QCoreApplication::applicationPid() * 7 + ++tried * 13) % 600);
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || answers(n))
+                continue;
+            m_x.setStandardOutputFile(QProcess::nullDevice());
+            m_x.setStandardErrorFile(QProcess::nullDevice());
+            m_x.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+            if (!m_x.waitForStarted(5000))
+                return false;
+            if (waitFor([&] { return m_x.state() != QProcess::Running || answers(n); }, 10000)
+                && m_x.state() == QProcess::Running) {
+                m_display = QStringLiteral(":%1").arg(n);
+                return true;
+            }
+            m_x.kill();
+            m_x.waitForFinished(5000);
+        }
+        return false;
     }
 
     QString display() const { return m_display; }
@@ -165,6 +170,14 @@ public:
     }
 
 private:
+    static bool answers(int display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        env.remove(QStringLiteral("XAUTHORITY"));
+        return run(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")}, env, 3000).has_value();
+    }
+
     QProcess m_x;
     QString m_display;
 };
