@@ -316,7 +316,7 @@ Shared& shared()
 
 std::atomic<int> nextVoiceId{0};
 
-void run(const Pulse::Lib* pa, Pulse::Mainloop* loop)
+void run()
 {
     // Signals are for the main thread; a broken connection must never kill
     // the process with SIGPIPE.
@@ -325,7 +325,15 @@ void run(const Pulse::Lib* pa, Pulse::Mainloop* loop)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_setname_np(pthread_self(), "audio");
 
+    // Loading libpulse costs tens of ms on a busy machine: done here, never
+    // on the screen's thread.
+    const Pulse::Lib* pa = Pulse::lib();
+    Pulse::Mainloop* const loop = pa ? pa->mainloop_new() : nullptr;
     Shared& s = shared();
+    {
+        std::lock_guard lock(s.mutex);
+        s.loop = loop;
+    }
     {
         std::optional<Engine> engine;
         if (pa)
@@ -365,6 +373,7 @@ void run(const Pulse::Lib* pa, Pulse::Mainloop* loop)
     s.finished.notify_all();
 }
 
+// With s.mutex held.
 void wake(Shared& s)
 {
     if (s.loop)
@@ -394,11 +403,10 @@ void post(Command command, Start start = Start::IfNeeded)
             if (s.running)
                 return;
         }
-        const Pulse::Lib* pa = Pulse::lib();
-        s.loop = pa ? pa->mainloop_new() : nullptr;
+        s.loop = nullptr;   // until the thread made its own
         s.quit = false;
         s.running = true;
-        std::thread(run, pa, s.loop).detach();
+        std::thread(run).detach();
         if (!s.hooksAdded) {
             s.hooksAdded = true;
             // Before anything static goes: at every end of the process, when

@@ -171,6 +171,7 @@ QString shown(const PictureHolder& box)
 class TestHostileFiles : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void pictures_data();
     void pictures();
     void sounds_data();
@@ -183,6 +184,17 @@ private:
     void playThrough(GameSession& game, const std::function<QString(int)>& expect);
     qint64 longest = 0;
 };
+
+void TestHostileFiles::initTestCase()
+{
+    // The first slot screen of a process loads fonts and Qt's image plugins
+    // (over half a second under the sanitizers on a busy machine). Loaded
+    // once here, untimed, so that the bound on each handler call measures
+    // what the case's file costs, whichever case runs first or alone.
+    GameSession game;
+    game.click(game.menu().Command1);
+    QCOMPARE(game.visibleScreens(), QStringList{QStringLiteral("スロット")});
+}
 
 void TestHostileFiles::playThrough(GameSession& game, const std::function<QString(int)>& expect)
 {
