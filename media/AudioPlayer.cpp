@@ -303,6 +303,7 @@ struct Shared {
     std::condition_variable finished;
     std::deque<Command> commands;
     Pulse::Mainloop* loop = nullptr;   // set while the thread runs
+    std::thread thread;
     bool quit = false;
     bool running = false;
     bool hooksAdded = false;
@@ -406,7 +407,9 @@ void post(Command command, Start start = Start::IfNeeded)
         s.loop = nullptr;   // until the thread made its own
         s.quit = false;
         s.running = true;
-        std::thread(run).detach();
+        if (s.thread.joinable())
+            s.thread.detach();   // one that never finished its shutdown
+        s.thread = std::thread(run);
         if (!s.hooksAdded) {
             s.hooksAdded = true;
             // Before anything static goes: at every end of the process, when
@@ -434,7 +437,14 @@ void Shutdown()
         return;
     s.quit = true;
     wake(s);
-    s.finished.wait_for(lock, std::chrono::milliseconds(ShutdownWaitMs), [&] { return !s.running; });
+    if (!s.finished.wait_for(lock, std::chrono::milliseconds(ShutdownWaitMs), [&] { return !s.running; }))
+        return;   // left to the process's _Exit
+    // Gone for good before anything else happens (the leak check that may
+    // follow must not meet a thread still ending).
+    std::thread finished = std::move(s.thread);
+    lock.unlock();
+    if (finished.joinable())
+        finished.join();
 }
 
 bool ServerAnswers(int deadlineMs)
