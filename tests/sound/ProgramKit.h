@@ -234,6 +234,16 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // Another X server to start on (its stderr so far is dropped).
+    void setDisplay(const QString& display)
+    {
+        m_env.insert(QStringLiteral("DISPLAY"), display);
+        QProcessEnvironment gameEnv = m_game.processEnvironment();
+        gameEnv.insert(QStringLiteral("DISPLAY"), display);
+        m_game.setProcessEnvironment(gameEnv);
+        QFile::remove(stderrPath());
+    }
+
     bool start()
     {
         m_game.start(m_dir.path() + QStringLiteral("/pokopoko"), {});

@@ -61,7 +61,7 @@ private slots:
 
 private:
     // Starts the game (tone-coded cues in its sound folder) and a spin.
-    bool startSpin(Game& game, qulonglong* slotWindow = nullptr);
+    bool startSpin(Game& game, PrivateX& x, qulonglong* slotWindow = nullptr);
     // おしまい then 終了: the play is over and the program still answers.
     void backToMenuAndEnd(Game& game, qulonglong slot);
 };
@@ -74,11 +74,24 @@ void TestProgramEnd::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral(POKO_PORTABLE_DIR "/pokopoko")), "the portable folder is not laid out");
 }
 
-bool TestProgramEnd::startSpin(Game& game, qulonglong* slotWindow)
+bool TestProgramEnd::startSpin(Game& game, PrivateX& x, qulonglong* slotWindow)
 {
     if (!writeCueFiles(game.folder()) || !game.start())
         return false;
-    const qulonglong menu = game.window(MenuWidth);
+    qulonglong menu = game.window(MenuWidth);
+    // On a machine shared with other containers an X server elsewhere may
+    // take the display's abstract socket after we checked it; then the game
+    // cannot connect: another X server, another display.
+    for (int retry = 0; !menu && retry < 3 && game.waitForEnd(0)
+         && game.stderrText().contains("could not connect to display"); ++retry) {
+        x.kill();
+        if (!x.start())
+            return false;
+        game.setDisplay(x.display());
+        if (!game.start())
+            return false;
+        menu = game.window(MenuWidth);
+    }
     if (!menu) {
         qWarning("no menu; the program %s; stderr: %s", game.waitForEnd(0) ? "ended" : "runs", game.stderrText().constData());
         return false;
@@ -142,7 +155,7 @@ void TestProgramEnd::endings()
         env.insert(QStringLiteral("DISPLAY"), x.display());
         Game game(QStringLiteral(POKO_PORTABLE_DIR), env);
         qulonglong slot = 0;
-        QVERIFY2(startSpin(game, &slot), "could not start a spin");
+        QVERIFY2(startSpin(game, x, &slot), "could not start a spin");
 
         if (how == QStringLiteral("終了")) {
             backToMenuAndEnd(game, slot);
@@ -167,7 +180,7 @@ void TestProgramEnd::endings()
             env2.insert(QStringLiteral("DISPLAY"), x2.display());
             Game second(QStringLiteral(POKO_PORTABLE_DIR), env2);
             qulonglong slot2 = 0;
-            QVERIFY2(startSpin(second, &slot2), "the second copy could not start a spin");
+            QVERIFY2(startSpin(second, x2, &slot2), "the second copy could not start a spin");
             backToMenuAndEnd(second, slot2);
             QVERIFY2(lineCount(stderrLines(second)) <= 1, qPrintable(stderrLines(second)));
             backToMenuAndEnd(game, slot);
@@ -200,7 +213,7 @@ void TestProgramEnd::soundServerFaults()
         env.insert(QStringLiteral("DISPLAY"), x.display());
         Game game(QStringLiteral(POKO_PORTABLE_DIR), env);
         qulonglong slot = 0;
-        QVERIFY2(startSpin(game, &slot), "could not start a spin");
+        QVERIFY2(startSpin(game, x, &slot), "could not start a spin");
 
         if (fault == QLatin1String("killed") || fault == QLatin1String("restarted")) {
             pulse.kill();
