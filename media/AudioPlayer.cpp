@@ -337,7 +337,7 @@ void run()
     }
     {
         std::optional<Engine> engine;
-        if (pa)
+        if (pa && loop)
             engine.emplace(*pa, loop);
         int sleepUs = -1;
         for (;;) {
@@ -348,7 +348,7 @@ void run()
                     break;
                 commands.swap(s.commands);
             }
-            // Without libpulse every command is dropped: no sound at all.
+            // Without libpulse (or its main loop) every command is dropped: no sound.
             for (Command& c : commands)
                 if (engine)
                     c(*engine);
