@@ -1,14 +1,13 @@
 #include "forms/Process.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "app/ProcessEnd.h"
 
 namespace forms {
 
 void EndProcess()
 {
-    std::fflush(nullptr);
-    std::_Exit(0);
+    // The sound and other threads stop first; no static destructor runs.
+    ProcessEnd::Now(0);
 }
 
 } // namespace forms

@@ -1,74 +1,45 @@
 #include "media/AudioPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
+#include "app/ProcessEnd.h"
+#include "media/PulseLib.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QMutex>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
 #include <deque>
-
-#ifdef Q_OS_LINUX
-#include <dlfcn.h>
-#endif
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
-// Pulse's stream buffer (its target latency); see bench/sound.
+// The stream's buffer (its target latency); see bench/sound.
 constexpr qint64 BufferUs = 100'000;
-// How far ahead of the clock a sound is handed to Pulse, which queues it: a
-// busy machine may not run the audio thread for a while, and a sound must
-// not break up then. Short cues go over whole at once.
+// How far ahead of the clock a sound is handed to the server, which queues
+// it: a busy machine may not run the audio thread for a while, and a sound
+// must not break up then. Short cues go over whole at once.
 constexpr qint64 AheadUs = 1'000'000;
-constexpr int FeedIntervalMs = 50;
+// While streams play, the thread looks at them at least this often.
+constexpr int ServiceUs = 20'000;
+// A server that takes longer to accept the connection is given up on; the
+// next Play tries again.
+constexpr int ConnectMs = 3000;
 // Files up to this size are decoded on the calling thread by "Open" (a few ms);
 // the five cues we ship are 31 KB to 1.3 MB.
 constexpr qint64 DecodeHereBytes = 4LL * 1024 * 1024;
-
-// ---- the audio thread ------------------------------------------------------
-
-QMutex threadMutex;
-QThread* audioThreadPtr = nullptr;
-// Large files being decoded in the audio thread right now.
-std::atomic<int> decodesInAudioThread{0};
-
-void stopAudioThread()
-{
-    QThread* thread = nullptr;
-    {
-        QMutexLocker lock(&threadMutex);
-        thread = std::exchange(audioThreadPtr, nullptr);
-    }
-    if (!thread)
-        return;
-    thread->quit();
-    // A sound server that accepted the connection but never answers keeps
-    // the thread in Qt's connect; then leave it rather than hang the exit.
-    // A decode always ends (files are capped), so it is waited for.
-    if (thread->wait(QDeadlineTimer(2000))
-        || (decodesInAudioThread.load() > 0 && thread->wait(QDeadlineTimer(60000))))
-        delete thread;
-}
-
-QThread* audioThread()
-{
-    QMutexLocker lock(&threadMutex);
-    if (!audioThreadPtr) {
-        audioThreadPtr = new QThread;
-        audioThreadPtr->setObjectName(QStringLiteral("audio"));
-        audioThreadPtr->start();
-        // Sinks must go before the application object does.
-        qAddPostRoutine(stopAudioThread);
-    }
-    return audioThreadPtr;
-}
+// The longest the end of the process waits for the audio thread (a large
+// file being decoded); then it is left to the process's _Exit.
+constexpr int ShutdownWaitMs = 5000;
 
 // ---- decoded files ---------------------------------------------------------
 
@@ -123,232 +94,402 @@ std::shared_ptr<const DecodedSound> loadSound(const QString& path)
     return sound;
 }
 
-// ---- is there a sound server at all? -----------------------------------------
+// ---- the audio thread's side: one connection and a stream per player --------
 
-#ifdef Q_OS_LINUX
-// Asks libpulse itself (the library Qt uses, so the same server is found),
-// with a deadline of our own: Qt waits for the server with none but libpulse's
-// 30 s, holding the audio thread and, through Qt's globals, the process exit.
-// No autospawn either: a machine without a server stays without one.
-bool pulseServerAnswers(int deadlineMs)
-{
-    void* lib = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return true;   // not PulseAudio: let Qt find out
-    using NewLoop = void* (*)();
-    using LoopFn = int (*)(void*);
-    using Prepare = int (*)(void*, int);
-    using GetApi = void* (*)(void*);
-    using NewContext = void* (*)(void*, const char*);
-    using Connect = int (*)(void*, const char*, int, const void*);
-    using Release = void (*)(void*);
-    const auto newLoop = reinterpret_cast<NewLoop>(dlsym(lib, "pa_mainloop_new"));
-    const auto freeLoop = reinterpret_cast<Release>(dlsym(lib, "pa_mainloop_free"));
-    const auto prepare = reinterpret_cast<Prepare>(dlsym(lib, "pa_mainloop_prepare"));
-    const auto poll = reinterpret_cast<LoopFn>(dlsym(lib, "pa_mainloop_poll"));
-    const auto dispatch = reinterpret_cast<LoopFn>(dlsym(lib, "pa_mainloop_dispatch"));
-    const auto getApi = reinterpret_cast<GetApi>(dlsym(lib, "pa_mainloop_get_api"));
-    const auto newContext = reinterpret_cast<NewContext>(dlsym(lib, "pa_context_new"));
-    const auto connect = reinterpret_cast<Connect>(dlsym(lib, "pa_context_connect"));
-    const auto getState = reinterpret_cast<LoopFn>(dlsym(lib, "pa_context_get_state"));
-    const auto disconnect = reinterpret_cast<Release>(dlsym(lib, "pa_context_disconnect"));
-    const auto unref = reinterpret_cast<Release>(dlsym(lib, "pa_context_unref"));
-    bool answers = true;
-    if (newLoop && freeLoop && prepare && poll && dispatch && getApi && newContext && connect && getState
-        && disconnect && unref) {
-        answers = false;
-        enum { Ready = 4, Failed = 5, Terminated = 6, NoAutospawn = 1 };
-        void* loop = newLoop();
-        void* context = loop ? newContext(getApi(loop), "probe") : nullptr;
-        if (context && connect(context, nullptr, NoAutospawn, nullptr) >= 0) {
-            const QDeadlineTimer deadline(deadlineMs);
-            while (!deadline.hasExpired()) {
-                const int state = getState(context);
-                if (state == Ready || state == Failed || state == Terminated) {
-                    answers = state == Ready;
-                    break;
-                }
-                if (prepare(loop, 20'000) < 0 || poll(loop) < 0 || dispatch(loop) < 0)
-                    break;
-            }
-            disconnect(context);
+// Everything here is touched by the audio thread only, so libpulse is used
+// from one thread and needs no lock; teardown is in the same thread too.
+class Engine {
+public:
+    Engine(const Pulse::Lib& pa, Pulse::Mainloop* loop) : m_pa(pa), m_loop(loop) {}
+    ~Engine()
+    {
+        for (auto& [id, v] : m_voices)
+            dropStream(v);
+        dropContext();
+    }
+
+    // Connecting costs a few ms; done when a player is made, not at its
+    // first cue.
+    void warmUp() { connect(); }
+
+    void removeVoice(int id)
+    {
+        const auto it = m_voices.find(id);
+        if (it == m_voices.end())
+            return;
+        dropStream(it->second);
+        m_voices.erase(it);
+    }
+
+    void play(int id, const QByteArray& sink, std::shared_ptr<const DecodedSound> sound)
+    {
+        Voice& v = m_voices[id];
+        dropStream(v);
+        v.sink = sink;
+        v.pending = std::move(sound);
+        connect();
+    }
+
+    void stop(int id)
+    {
+        const auto it = m_voices.find(id);
+        if (it == m_voices.end())
+            return;
+        dropStream(it->second);
+        it->second.pending.reset();
+    }
+
+    // Looks after the connection and every stream; returns how long the
+    // loop may sleep (microseconds, -1 for as long as nothing happens).
+    int service()
+    {
+        if (m_context) {
+            const int state = m_pa.context_get_state(m_context);
+            if (state == Pulse::CtxFailed || state == Pulse::CtxTerminated
+                || (state != Pulse::CtxReady && m_connectDeadline.hasExpired()))
+                dropContext();   // silently; the next Play connects anew
         }
-        if (context)
-            unref(context);
-        if (loop)
-            freeLoop(loop);
+        const bool ready = m_context && m_pa.context_get_state(m_context) == Pulse::CtxReady;
+        bool busy = m_context && !ready;
+        for (auto& [id, v] : m_voices) {
+            if (v.pending && ready)
+                startStream(v);
+            if (v.stream)
+                feed(v);
+            busy = busy || v.stream || v.pending;
+        }
+        return busy ? ServiceUs : -1;
     }
-    dlclose(lib);
-    return answers;
-}
-#endif
 
-// Audio thread only. Once a server answered, Qt keeps track of it; until
-// then Qt Multimedia is not touched (it would also warn per sink).
-bool soundServerUp()
-{
-#ifdef Q_OS_LINUX
-    static bool up = false;
-    static QDeadlineTimer nextProbe(0);
-    if (!up && nextProbe.hasExpired()) {
-        up = pulseServerAnswers(3000);
-        nextProbe.setRemainingTime(5000);
+private:
+    struct Voice {
+        QByteArray sink;
+        std::shared_ptr<const DecodedSound> pending;   // waits for the connection
+        std::shared_ptr<const DecodedSound> sound;     // playing
+        Pulse::Stream* stream = nullptr;
+        Pulse::Operation* drain = nullptr;
+        QElapsedTimer started;
+        qint64 pos = 0;
+        qint64 padLeft = 0;
+        int frameBytes = 0;
+    };
+
+    void connect()
+    {
+        if (m_context)
+            return;
+        m_context = m_pa.context_new(m_pa.mainloop_get_api(m_loop), "pokopoko");
+        if (!m_context)
+            return;
+        m_connectDeadline.setRemainingTime(ConnectMs);
+        // No autospawn: a machine without a server stays without one.
+        if (m_pa.context_connect(m_context, nullptr, Pulse::ContextNoAutospawn, nullptr) < 0)
+            dropContext();
     }
-    return up;
-#else
-    return true;
-#endif
+
+    void dropContext()
+    {
+        for (auto& [id, v] : m_voices) {
+            dropStream(v);
+            v.pending.reset();
+        }
+        if (!m_context)
+            return;
+        m_pa.context_disconnect(m_context);
+        m_pa.context_unref(m_context);
+        m_context = nullptr;
+    }
+
+    void startStream(Voice& v)
+    {
+        const std::shared_ptr<const DecodedSound> sound = std::exchange(v.pending, nullptr);
+        const Pulse::SampleSpec spec{Pulse::SampleFloat32LE, uint32_t(sound->sampleRate), uint8_t(sound->channels)};
+        v.frameBytes = int(sizeof(float)) * sound->channels;
+        const auto bytesFor = [&](qint64 us) { return us * sound->sampleRate / 1'000'000 * v.frameBytes; };
+        v.stream = m_pa.stream_new(m_context, "cue", &spec, nullptr);
+        if (!v.stream)
+            return;
+        const uint32_t tlength = uint32_t(bytesFor(BufferUs));
+        const Pulse::BufferAttr attr{uint32_t(-1), tlength, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
+        if (m_pa.stream_connect_playback(v.stream, v.sink.isEmpty() ? nullptr : v.sink.constData(), &attr,
+                                         Pulse::StreamAdjustLatency, nullptr, nullptr) < 0) {
+            dropStream(v);
+            return;
+        }
+        v.sound = sound;
+        v.pos = 0;
+        // Trailing silence of one buffer: a sound shorter than the server's
+        // pre-buffer then starts as soon as it is handed over.
+        v.padLeft = tlength;
+        v.started.invalidate();
+    }
+
+    void feed(Voice& v)
+    {
+        const int state = m_pa.stream_get_state(v.stream);
+        if (state == Pulse::StreamFailed || state == Pulse::StreamTerminated) {
+            dropStream(v);
+            return;
+        }
+        if (state != Pulse::StreamReady)
+            return;
+        if (v.drain) {
+            // Played out: an idle player holds no stream.
+            if (m_pa.operation_get_state(v.drain) != Pulse::OperationRunning)
+                dropStream(v);
+            return;
+        }
+        if (!v.started.isValid())
+            v.started.start();
+        const qint64 due = (v.started.nsecsElapsed() / 1000 + AheadUs) * v.sound->sampleRate / 1'000'000 * v.frameBytes;
+        qint64 room = due - v.pos;
+        const QByteArray& data = v.sound->samples;
+        const qint64 left = data.size() - v.pos;
+        if (left > 0 && room > 0) {
+            const qint64 n = std::min(left, room);
+            if (m_pa.stream_write(v.stream, data.constData() + v.pos, size_t(n), nullptr, 0, Pulse::SeekRelative) < 0) {
+                dropStream(v);
+                return;
+            }
+            v.pos += n;
+            room -= n;
+        }
+        if (v.pos >= data.size() && v.padLeft > 0 && room > 0) {
+            const qint64 n = std::min(v.padLeft, room);
+            if (m_zeros.size() < n)
+                m_zeros = QByteArray(n, '\0');
+            if (m_pa.stream_write(v.stream, m_zeros.constData(), size_t(n), nullptr, 0, Pulse::SeekRelative) < 0) {
+                dropStream(v);
+                return;
+            }
+            v.padLeft -= n;
+        }
+        if (v.pos >= data.size() && v.padLeft <= 0)
+            v.drain = m_pa.stream_drain(v.stream, nullptr, nullptr);
+    }
+
+    void dropStream(Voice& v)
+    {
+        if (v.drain) {
+            if (m_pa.operation_get_state(v.drain) == Pulse::OperationRunning)
+                m_pa.operation_cancel(v.drain);
+            m_pa.operation_unref(v.drain);
+            v.drain = nullptr;
+        }
+        if (v.stream) {
+            m_pa.stream_disconnect(v.stream);
+            m_pa.stream_unref(v.stream);
+            v.stream = nullptr;
+        }
+        v.sound.reset();
+    }
+
+    const Pulse::Lib& m_pa;
+    Pulse::Mainloop* const m_loop;
+    Pulse::Context* m_context = nullptr;
+    QDeadlineTimer m_connectDeadline;
+    std::map<int, Voice> m_voices;
+    QByteArray m_zeros;
+};
+
+// ---- the thread and its queue ---------------------------------------------------
+
+using Command = std::function<void(Engine&)>;
+
+// Shared between the thread and its callers; never destroyed, so that a
+// thread left running at the end of the process never meets freed state.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::deque<Command> commands;
+    Pulse::Mainloop* loop = nullptr;   // set while the thread runs
+    std::thread thread;
+    bool quit = false;
+    bool running = false;
+    bool hooksAdded = false;
+};
+
+Shared& shared()
+{
+    static auto* s = new Shared;
+    return *s;
+}
+
+std::atomic<int> nextVoiceId{0};
+
+void run()
+{
+    // Signals are for the main thread; a broken connection must never kill
+    // the process with SIGPIPE.
+    sigset_t set;
+    sigfillset(&set);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_setname_np(pthread_self(), "audio");
+
+    // Loading libpulse costs tens of ms on a busy machine: done here, never
+    // on the screen's thread.
+    const Pulse::Lib* pa = Pulse::lib();
+    Pulse::Mainloop* const loop = pa ? pa->mainloop_new() : nullptr;
+    Shared& s = shared();
+    {
+        std::lock_guard lock(s.mutex);
+        s.loop = loop;
+    }
+    {
+        std::optional<Engine> engine;
+        if (pa && loop)
+            engine.emplace(*pa, loop);
+        int sleepUs = -1;
+        for (;;) {
+            std::deque<Command> commands;
+            {
+                std::lock_guard lock(s.mutex);
+                if (s.quit)
+                    break;
+                commands.swap(s.commands);
+            }
+            // Without libpulse (or its main loop) every command is dropped: no sound.
+            for (Command& c : commands)
+                if (engine)
+                    c(*engine);
+            if (engine)
+                sleepUs = engine->service();
+            if (!loop) {
+                std::unique_lock lock(s.mutex);
+                s.finished.wait(lock, [&] { return s.quit || !s.commands.empty(); });
+                continue;
+            }
+            if (pa->mainloop_prepare(loop, sleepUs) < 0 || pa->mainloop_poll(loop) < 0
+                || pa->mainloop_dispatch(loop) < 0)
+                break;
+        }
+        // Every stream and the connection end here, in this thread.
+    }
+    std::lock_guard lock(s.mutex);
+    s.loop = nullptr;
+    s.running = false;
+    s.commands.clear();
+    if (pa && loop)
+        pa->mainloop_free(loop);
+    s.finished.notify_all();
+}
+
+// With s.mutex held.
+void wake(Shared& s)
+{
+    if (s.loop)
+        Pulse::lib()->mainloop_wakeup(s.loop);
+    s.finished.notify_all();
+}
+
+void atExit()
+{
+    Audio::Shutdown();
+}
+
+// Posts a command; starts the thread first when none runs, unless the
+// command only ends something (then there is nothing to end).
+enum class Start { IfNeeded, Never };
+
+void post(Command command, Start start = Start::IfNeeded)
+{
+    Shared& s = shared();
+    std::unique_lock lock(s.mutex);
+    if (!s.running) {
+        if (start == Start::Never)
+            return;
+        if (s.quit) {
+            // A shutdown still waits for the last thread; it will be gone soon.
+            s.finished.wait_for(lock, std::chrono::milliseconds(ShutdownWaitMs), [&] { return !s.running; });
+            if (s.running)
+                return;
+        }
+        s.loop = nullptr;   // until the thread made its own
+        s.quit = false;
+        s.running = true;
+        if (s.thread.joinable())
+            s.thread.detach();   // one that never finished its shutdown
+        s.thread = std::thread(run);
+        if (!s.hooksAdded) {
+            s.hooksAdded = true;
+            // Before anything static goes: at every end of the process, when
+            // the application object is destroyed, and at exit() (Qt's X
+            // plugin calls it when the server goes).
+            ProcessEnd::OnEnd(Audio::Shutdown);
+            std::atexit(atExit);
+        }
+        if (QCoreApplication::instance())
+            qAddPostRoutine(Audio::Shutdown);
+    }
+    s.commands.push_back(std::move(command));
+    wake(s);
 }
 
 } // namespace
 
-// ---- one player's stream, living in the audio thread -------------------------
+namespace Audio {
 
-class AudioVoice : public QObject {
-public:
-    explicit AudioVoice(const QByteArray& deviceId) : m_deviceId(deviceId)
-    {
-        m_feedTimer.setTimerType(Qt::PreciseTimer);
-        m_feedTimer.setInterval(FeedIntervalMs);
-        QObject::connect(&m_feedTimer, &QTimer::timeout, this, [this] { feed(); });
-    }
+void Shutdown()
+{
+    Shared& s = shared();
+    std::unique_lock lock(s.mutex);
+    if (!s.running)
+        return;
+    s.quit = true;
+    wake(s);
+    if (!s.finished.wait_for(lock, std::chrono::milliseconds(ShutdownWaitMs), [&] { return !s.running; }))
+        return;   // left to the process's _Exit
+    // Gone for good before anything else happens (the leak check that may
+    // follow must not meet a thread still ending).
+    std::thread finished = std::move(s.thread);
+    lock.unlock();
+    if (finished.joinable())
+        finished.join();
+}
 
-    ~AudioVoice() override { dropSink(); }
-
-    // Connecting to the server and listing devices costs tens of ms the
-    // first time; do it when the player is made, not at its first cue.
-    void warmUp() { outputDevice(); }
-
-    void play(const std::shared_ptr<const DecodedSound>& sound)
-    {
-        stop();
-        QAudioFormat format;
-        format.setSampleRate(sound->sampleRate);
-        format.setChannelCount(sound->channels);
-        format.setSampleFormat(QAudioFormat::Float);
-
-        // Without a device Qt would warn on every sink; stay silent instead.
-        const QAudioDevice device = outputDevice();
-        if (device.isNull()) {
-            dropSink();
-            return;
-        }
-        if (m_sink && (m_sink->format() != format || m_sinkDevice != device.id()))
-            dropSink();
-        if (!m_sink) {
-            m_sink = new QAudioSink(device, format);
-            m_sink->setBufferSize(format.bytesForDuration(BufferUs));
-            m_sinkDevice = device.id();
-        }
-        m_io = m_sink->start();
-        if (!m_io) {
-            dropSink();
-            return;
-        }
-        m_sound = sound;
-        m_format = format;
-        m_pos = 0;
-        m_started.start();
-        // Trailing silence of one buffer: a sound shorter than Pulse's
-        // pre-buffer would otherwise never start.
-        m_padLeft = format.bytesForFrames(format.framesForBytes(m_sink->bufferSize()));
-        feed();
-        if (m_sound)
-            m_feedTimer.start();
-    }
-
-    void stop()
-    {
-        m_feedTimer.stop();
-        m_sound.reset();
-        m_io = nullptr;
-        if (m_sink)
-            m_sink->stop();
-    }
-
-private:
-    QAudioDevice outputDevice() const
-    {
-        if (!soundServerUp())
-            return {};
-        if (m_deviceId.isEmpty())
-            return QMediaDevices::defaultAudioOutput();
-        const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-        for (const QAudioDevice& d : outputs)
-            if (d.id() == m_deviceId)
-                return d;
-        return {};
-    }
-
-    void feed()
-    {
-        if (!m_sink || !m_io || !m_sound) {
-            m_feedTimer.stop();
-            return;
-        }
-        const qint64 due = m_format.bytesForDuration(m_started.nsecsElapsed() / 1000 + AheadUs);
-        qint64 room = m_format.bytesForFrames(m_format.framesForBytes(due)) - m_pos;
-        const QByteArray& data = m_sound->samples;
-        const qint64 left = data.size() - m_pos;
-        if (left > 0 && room > 0) {
-            const qint64 n = m_io->write(data.constData() + m_pos, std::min(left, room));
-            if (n > 0) {
-                m_pos += n;
-                room -= n;
+bool ServerAnswers(int deadlineMs)
+{
+    const Pulse::Lib* pa = Pulse::lib();
+    if (!pa)
+        return false;
+    bool answers = false;
+    Pulse::Mainloop* loop = pa->mainloop_new();
+    Pulse::Context* context = loop ? pa->context_new(pa->mainloop_get_api(loop), "probe") : nullptr;
+    if (context && pa->context_connect(context, nullptr, Pulse::ContextNoAutospawn, nullptr) >= 0) {
+        const QDeadlineTimer deadline(deadlineMs);
+        while (!deadline.hasExpired()) {
+            const int state = pa->context_get_state(context);
+            if (state == Pulse::CtxReady || state == Pulse::CtxFailed || state == Pulse::CtxTerminated) {
+                answers = state == Pulse::CtxReady;
+                break;
             }
+            if (pa->mainloop_prepare(loop, 20'000) < 0 || pa->mainloop_poll(loop) < 0 || pa->mainloop_dispatch(loop) < 0)
+                break;
         }
-        if (m_pos >= data.size() && room > 0 && m_padLeft > 0) {
-            if (m_zeros.size() < m_padLeft)
-                m_zeros = QByteArray(m_padLeft, '\0');
-            const qint64 n = m_io->write(m_zeros.constData(), std::min(m_padLeft, room));
-            if (n > 0)
-                m_padLeft -= n;
-        }
-        // Once played out, close the stream: an idle player then holds none
-        // and the sound card may go to sleep.
-        if (m_pos >= data.size() && m_padLeft <= 0
-            && m_started.nsecsElapsed() / 1000 > m_format.durationForBytes(data.size()) + 2 * BufferUs + 200'000)
-            stop();
+        pa->context_disconnect(context);
     }
+    if (context)
+        pa->context_unref(context);
+    if (loop)
+        pa->mainloop_free(loop);
+    return answers;
+}
 
-    void dropSink()
-    {
-        stop();
-        if (m_sink) {
-            // QAudioSink's destructor runs the event loop; defer it so that it
-            // never runs inside one of our own handlers.
-            m_sink->deleteLater();
-            m_sink = nullptr;
-        }
-    }
-
-    QByteArray m_deviceId;
-    QByteArray m_sinkDevice;
-    QAudioSink* m_sink = nullptr;
-    QAudioFormat m_format;
-    QElapsedTimer m_started;
-    QIODevice* m_io = nullptr;
-    std::shared_ptr<const DecodedSound> m_sound;
-    qint64 m_pos = 0;
-    qint64 m_padLeft = 0;
-    QByteArray m_zeros;
-    QTimer m_feedTimer{this};
-};
+} // namespace Audio
 
 // ---- the player --------------------------------------------------------------
 
-AudioPlayer::AudioPlayer(const QByteArray& deviceId)
-    : m_voice(new AudioVoice(deviceId))
+AudioPlayer::AudioPlayer(const QByteArray& sink)
+    : m_sink(sink), m_voice(++nextVoiceId)
 {
-    m_voice->moveToThread(audioThread());
-    QMetaObject::invokeMethod(m_voice, [voice = m_voice] { voice->warmUp(); }, Qt::QueuedConnection);
+    post([](Engine& e) { e.warmUp(); });
 }
 
 AudioPlayer::~AudioPlayer()
 {
     ++*m_token;
     // Stops the stream in the audio thread; never waits for it here.
-    m_voice->deleteLater();
+    post([id = m_voice](Engine& e) { e.removeVoice(id); }, Start::Never);
 }
 
 void AudioPlayer::setFileName(const QString& path)
@@ -377,22 +518,19 @@ bool AudioPlayer::command(const QString& name)
     }
     if (name.compare(QLatin1String("Play"), Qt::CaseInsensitive) == 0) {
         if (m_sound) {
-            QMetaObject::invokeMethod(m_voice, [voice = m_voice, sound = m_sound] { voice->play(sound); },
-                                      Qt::QueuedConnection);
+            post([id = m_voice, sink = m_sink, sound = m_sound](Engine& e) { e.play(id, sink, sound); });
             return true;
         }
         if (m_deferred.isEmpty())
             return false;
         // Closed, opened anew or gone while decoding: then it must not start.
-        QMetaObject::invokeMethod(m_voice, [voice = m_voice, path = m_deferred, token = m_token, at = m_token->load()] {
-                ++decodesInAudioThread;
-                const auto sound = loadSound(path);
-                --decodesInAudioThread;
-                if (sound && token->load() == at)
-                    voice->play(sound);
-                else
-                    voice->stop();
-            }, Qt::QueuedConnection);
+        post([id = m_voice, sink = m_sink, path = m_deferred, token = m_token, at = m_token->load()](Engine& e) {
+            const auto sound = loadSound(path);
+            if (sound && token->load() == at)
+                e.play(id, sink, sound);
+            else
+                e.stop(id);
+        });
         return true;
     }
     if (name.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
@@ -400,7 +538,7 @@ bool AudioPlayer::command(const QString& name)
         ++*m_token;
         m_sound.reset();
         m_deferred.clear();
-        QMetaObject::invokeMethod(m_voice, [voice = m_voice] { voice->stop(); }, Qt::QueuedConnection);
+        post([id = m_voice](Engine& e) { e.stop(id); }, Start::Never);
         return wasOpen;
     }
     return false;

@@ -2,10 +2,12 @@
 // The real player behind the slot screen's three cue players.
 //
 // "Open" decodes a cue-sized file here (a small cache makes repeated cues
-// cheap) and leaves a larger one to the audio thread;
-// "Play" and "Close" only post to one shared audio thread, which owns every
-// QAudioSink and feeds it. So the calling thread never waits for the sound
-// server, even when none is running or it hangs.
+// cheap) and leaves a larger one to the audio thread; "Play" and "Close"
+// only post to one shared audio thread, which alone talks to the PulseAudio
+// server (libpulse, on a main loop of its own). So the calling thread never
+// waits for the sound server, whether it runs, hangs, dies or comes back.
+// A stream that fails is dropped at once and the play goes on silently; the
+// next Play connects anew.
 #include "media/Sound.h"
 #include "media/WavDecoder.h"
 
@@ -13,12 +15,10 @@
 #include <atomic>
 #include <memory>
 
-class AudioVoice;
-
 class AudioPlayer final : public MciPlayer {
 public:
-    // deviceId: a QAudioDevice id to play on; empty for the default output.
-    explicit AudioPlayer(const QByteArray& deviceId = {});
+    // sink: a PulseAudio sink name to play on; empty for the server's default.
+    explicit AudioPlayer(const QByteArray& sink = {});
     ~AudioPlayer() override;
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
@@ -31,11 +31,25 @@ public:
     bool command(const QString& name) override;
 
 private:
+    QByteArray m_sink;
     QString m_fileName;
     std::shared_ptr<const DecodedSound> m_sound;
     QString m_deferred;   // a large file the audio thread decodes at Play
     // Changes at every Open, Close and at the end: a large file still being
     // decoded by the audio thread starts only if nothing changed meanwhile.
     std::shared_ptr<std::atomic<int>> m_token = std::make_shared<std::atomic<int>>(0);
-    AudioVoice* m_voice = nullptr;   // lives in the audio thread
+    int m_voice = 0;   // this player's stream in the audio thread
 };
+
+namespace Audio {
+
+// Stops every stream and the audio thread, and waits for it (a few seconds
+// at most). Runs by itself at every end of the process (see
+// app/ProcessEnd.h) and when the application object is destroyed; players
+// made afterwards start a new thread.
+void Shutdown();
+
+// Whether a PulseAudio server answers within deadlineMs (no autospawn).
+bool ServerAnswers(int deadlineMs);
+
+} // namespace Audio

@@ -9,8 +9,6 @@
 #include "media/WavDecoder.h"
 
 #include <QElapsedTimer>
-#include <QMediaDevices>
-#include <QAudioDevice>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -188,6 +186,7 @@ QString shown(const PictureHolder& box)
 class TestHostileFiles : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void pictures_data();
     void pictures();
     void sounds_data();
@@ -200,6 +199,17 @@ private:
     void playThrough(GameSession& game, const std::function<QString(int)>& expect);
     qint64 longest = 0;
 };
+
+void TestHostileFiles::initTestCase()
+{
+    // The first slot screen of a process loads fonts and Qt's image plugins
+    // (over half a second under the sanitizers on a busy machine). Loaded
+    // once here, untimed, so that the bound on each handler call measures
+    // what the case's file costs, whichever case runs first or alone.
+    GameSession game;
+    game.click(game.menu().Command1);
+    QCOMPARE(game.visibleScreens(), QStringList{QStringLiteral("スロット")});
+}
 
 void TestHostileFiles::playThrough(GameSession& game, const std::function<QString(int)>& expect)
 {
@@ -266,8 +276,8 @@ void TestHostileFiles::sounds_data()
 void TestHostileFiles::sounds()
 {
     QFETCH(int, which);
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        QSKIP("no sound server reachable (no default audio output): the real players cannot be tried here");
+    if (!Audio::ServerAnswers(3000))
+        QSKIP("no sound server reachable: the real players cannot be tried here");
     const SoundCase c = soundCases()[size_t(which)];
     GameSession game;
     SetPlayerFactory({}); // the real audio players from here on

@@ -84,12 +84,16 @@ public:
 
     int rate() const { return m_rate; }
 
-    void start(const QString& source, int latencyMs = 5)
+    // server: a PulseAudio server address; empty for the default one.
+    void start(const QString& source, int latencyMs = 5, const QString& server = {})
     {
-        m_thread = std::thread([this, source, latencyMs] {
+        m_thread = std::thread([this, source, latencyMs, server] {
             QProcess parec;
+            QStringList serverArg;
+            if (!server.isEmpty())
+                serverArg << QStringLiteral("--server=") + server;
             parec.start(QStringLiteral("parec"),
-                        {QStringLiteral("--device=") + source, QStringLiteral("--format=float32le"),
+                        serverArg + QStringList{QStringLiteral("--device=") + source, QStringLiteral("--format=float32le"),
                          QStringLiteral("--rate=%1").arg(m_rate), QStringLiteral("--channels=1"),
                          QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw")});
             if (!parec.waitForStarted(5000)) {

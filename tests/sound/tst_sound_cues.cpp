@@ -24,8 +24,8 @@ QString native(const QString& slashPath)
     return QDir::toNativeSeparators(slashPath);
 }
 
-// Child process: the environment (PULSE_SERVER) was set before any Qt
-// Multimedia code ran. Plays whole cue sequences on real players, then says
+// Child process: the environment (PULSE_SERVER) was set before the audio
+// thread started. Plays whole cue sequences on real players, then says
 // how many cues it played and the longest PlayCue took.
 int runNoDeviceChild(int argc, char** argv)
 {

@@ -8,8 +8,6 @@
 #include "roulette/Play.h"
 #include "FakeSlot.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,11 +130,6 @@ void TestSoundOutput::wholePlayIsHeard()
     PulseKit::NullSink sink(sinkName);
     QVERIFY2(sink.ok(), "could not load module-null-sink");
     const QByteArray sinkId = sinkName.toUtf8();
-    auto listed = [&] {
-        const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-        return std::any_of(outputs.begin(), outputs.end(), [&](const QAudioDevice& d) { return d.id() == sinkId; });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(listed(), 15000);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
