@@ -1,5 +1,7 @@
 #include "media/DecodePool.h"
 
+#include "app/ProcessEnd.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -168,6 +170,12 @@ DecodePool& DecodePool::shared()
                     sharedPool()->stop();
             });
             qAddPostRoutine(endSharedPool);
+            // The program itself never returns from main: every way it ends
+            // stops the workers first (no decode starts after 終了).
+            ProcessEnd::OnEnd([] {
+                if (sharedPool())
+                    sharedPool()->stop();
+            });
         }
     }
     return *pool;

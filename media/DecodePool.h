@@ -1,7 +1,8 @@
 #pragma once
 // Worker threads that decode pictures, at most as many at once as the
 // machine has cores. One shared pool serves every screen; it stops, and its
-// threads are joined, when the application quits or its object is destroyed.
+// threads are joined, when the process ends (ProcessEnd), the application
+// quits or its object is destroyed.
 #include "media/Pictures.h"
 
 #include <condition_variable>
