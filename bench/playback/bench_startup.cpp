@@ -53,9 +53,8 @@ double msSince(Clock::time_point t0)
 constexpr int ProbeX = 32 + 40;
 constexpr int ProbeY = 88 + 70;
 
-// The button's face &H00C0FFFF is pale yellow; the style shades it from
-// nearly white at the top to about (250, 250, 207) at the bottom. Before the
-// first frame the window shows nothing of that tint.
+// The button's face is flat &H00C0FFFF, pale yellow (255, 255, 192). Before
+// the first frame the window shows nothing of that tint.
 bool buttonFace(const int rgb[3])
 {
     return rgb[0] >= 235 && rgb[1] >= 235 && rgb[2] >= 170 && rgb[2] <= rgb[0] - 20;
