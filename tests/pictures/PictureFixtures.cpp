@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <jpeglib.h>
 
 namespace Fixtures {
 
@@ -108,33 +107,9 @@ QByteArray gif(const QColor& colour, QSize screen)
 
 QByteArray cmykJpeg(QSize size, const QColor& colour)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &buffer, &length);
-    info.image_width = JDIMENSION(size.width());
-    info.image_height = JDIMENSION(size.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    // Inverted: 255 means no ink.
-    QByteArray row;
-    for (int x = 0; x < size.width(); ++x)
-        row.append(char(colour.red())).append(char(colour.green())).append(char(colour.blue())).append(char(255));
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(length));
-    std::free(buffer);
-    return bytes;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return Encoders::jpeg(image, {.cmyk = true, .quality = 90});
 }
 
 QByteArray blankPng(int width, int height)

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,38 +47,9 @@ QByteArray gif(const QColor& colour, QSize size)
 
 QByteArray cmykJpeg(const QColor& colour, QSize size)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&info, &out, &outSize);
-    info.image_width = JDIMENSION(size.width());
-    info.image_height = JDIMENSION(size.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, JCS_CMYK); // writes the Adobe marker
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    // Adobe's inverted inks: a reader multiplies each by the black's value.
-    std::vector<JSAMPLE> row(size_t(size.width()) * 4);
-    for (int x = 0; x < size.width(); ++x) {
-        row[size_t(4 * x)] = JSAMPLE(colour.red());
-        row[size_t(4 * x + 1)] = JSAMPLE(colour.green());
-        row[size_t(4 * x + 2)] = JSAMPLE(colour.blue());
-        row[size_t(4 * x + 3)] = 255;
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    std::free(out);
-    return bytes;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return Encoders::jpeg(image, {.cmyk = true, .quality = 95});
 }
 
 QByteArray withFrameSize(QByteArray jpeg, int width, int height)
