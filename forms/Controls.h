@@ -1,8 +1,9 @@
 #pragma once
 // The controls the screens are built from, placed in twips within the
 // client area of their window.
-#include "forms/Zoom.h"
 #include "forms/PictureHolder.h"
+#include "forms/Twips.h"
+#include "forms/Zoom.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,10 +12,6 @@
 #include <QWidget>
 
 namespace forms {
-
-struct Twips {
-    int left, top, width, height;
-};
 
 // A one-line caption, clipped at its box unless told otherwise.
 class Label : public QLabel, public ZoomAware {

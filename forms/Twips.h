@@ -7,6 +7,11 @@ namespace forms {
 
 inline constexpr int TwipsPerPixel = 15;
 
+// A control's place in its window's client area.
+struct Twips {
+    int left, top, width, height;
+};
+
 constexpr int px(int twips)
 {
     // Round half away from zero, as the layout values are whole pixels anyway.
