@@ -40,7 +40,11 @@ public:
     virtual void Form_QueryUnload(bool& Cancel, int UnloadMode);
     virtual void Form_KeyPress(qint16& KeyAscii);
 
-    // Modeless show: centred the first time, made active, then Form_Activate.
+    // A screen is shown and hidden with these (its FormSlot calls them), not
+    // with QWidget::show()/hide(), which only map and unmap the window. Show
+    // is the modeless show: centred the first time, full screen when that is
+    // wanted, made active, then Form_Activate. Hide only hides the window;
+    // the screen stays loaded.
     void Show();
     void Hide();
 
