@@ -3,11 +3,12 @@
 // worker thread: every limit (PictureLimits and each decoder's own) keeps a
 // hostile or absurd file from stalling the program or eating memory, and no
 // decoder keeps state between calls.
+#include "media/PictureLoader.h"
+
+#include "media/JpegScan.h"
 #include "media/PictureDecoders.h"
 #include "media/PictureFile.h"
 #include "media/PictureLimits.h"
-#include "media/Pictures.h"
-#include "media/JpegScan.h"
 #include "media/RegularFile.h"
 
 #include <libheif/heif.h>

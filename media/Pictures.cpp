@@ -79,3 +79,9 @@ void CopyPicture(PictureHolder& to, const PictureHolder& from)
         to.setPicture(picture);
     to.setSource(from.source());
 }
+
+void PutBuiltInPicture(PictureHolder& box, const QString& resource)
+{
+    box.setPicture(QImage(resource));
+    box.setSource({});
+}

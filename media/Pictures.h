@@ -1,19 +1,17 @@
 #pragma once
-// Picture paths and the only ways a picture box is filled or emptied.
+// Picture paths and the only ways the program fills or empties a picture box.
+// (A zoomed screen decodes the picture a box shows again at its new size, in
+// forms::Form; that changes the size, never the picture.)
 #include "forms/PictureHolder.h"
+#include "media/PictureLoader.h"
 
 #include <QString>
-#include <functional>
 
 // folder + "n" + index + ".jpg"; folder ends in a separator.
 QString PicturePath(const QString& folder, qint16 index);
 // The stand-by picture: AppDir + "img\n.jpg".
 QString FallbackPicture();
 
-// Reads and decodes a picture file at the given device-pixel size (stretched).
-// Returns a null image on any failure; never throws, never blocks for long.
-using PictureLoader = std::function<QImage(const QString& path, QSize size)>;
-QImage LoadPictureFile(const QString& path, QSize size);
 // Replaces the loader used by PutPicture and LoadPicture (tests); an empty
 // function restores LoadPictureFile.
 void SetPictureLoader(PictureLoader loader);
@@ -29,3 +27,6 @@ bool LoadPicture(PictureHolder& box, const QString& path);
 void ClearPicture(PictureHolder& box);
 // Gives `to` the picture `from` holds, without reading any file.
 void CopyPicture(PictureHolder& to, const PictureHolder& from);
+// Shows a picture compiled into the program (a resource path ":/..."). It
+// has no file to decode again, so a zoomed screen scales it instead.
+void PutBuiltInPicture(PictureHolder& box, const QString& resource);
