@@ -1,6 +1,8 @@
 #include "app/MenuForm.h"
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 #include "app/Screens.h"
+#include "settings/ApplyRules.h"
 #include "settings/SettingsForm.h"
 
 #include <QCoreApplication>
@@ -19,16 +21,16 @@ void StartUp(const QString& exeDir)
     PictureFolderNo = 1;
     PictureDir = FolderPath(PictureFolderNo);
     // The first touch of the settings screen loads it, hidden, before the write.
-    Screens::settings()->Text1(3).setText(QStringLiteral("2"));
+    Screens::settings()->Text1(3).setText(SettingDefaults::TopRow);
     TopRowFolderNo = 2;
     TopRowDir = FolderPath(TopRowFolderNo);
-    Screens::settings()->Text1(0).setText(QStringLiteral("0"));
+    Screens::settings()->Text1(0).setText(SettingDefaults::First);
     RangeFirst = 0;
-    Screens::settings()->Text1(1).setText(QStringLiteral("9"));
-    RangeLast = 9;
-    Screens::settings()->Text1(2).setText(QStringLiteral("5"));
+    Screens::settings()->Text1(1).setText(SettingDefaults::Last);
+    RangeLast = PicturesPerFolder - 1;
+    Screens::settings()->Text1(2).setText(SettingDefaults::Countdown);
     CountdownSteps = 5;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Screens::settings()->Check1.count(); ++i) {
         CheckGuard = 1;
         Screens::settings()->Check1(i).setValue(0);
         CheckGuard = 0;

@@ -38,7 +38,7 @@ MenuForm::MenuForm()
 void MenuForm::Form_Load()
 {
     SettingsForm& settings = Screens::settings().get();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < settings.Image1.count(); ++i)
         ClearPicture(settings.Image1(i));
     const qint16 first = RangeFirst;
     const qint16 last = RangeLast;

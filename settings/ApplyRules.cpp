@@ -18,9 +18,11 @@ AppliedSettings CheckSettings(const TypedSettings& typed)
 {
     AppliedSettings out;
 
+    // At least two pictures of the folder: first from 0, last up to the last index.
+    const int lastIndex = Module1::PicturesPerFolder - 1;
     const double x = NumericValue(typed.first);
     const double y = NumericValue(typed.last);
-    if (x >= 0 && x <= 8 && y >= 1 && y <= 9 && y > x) {
+    if (x >= 0 && x <= lastIndex - 1 && y >= 1 && y <= lastIndex && y > x) {
         out.rangeAccepted = true;
         out.rangeFirst = stored(typed.first);
         out.rangeLast = stored(typed.last);
@@ -33,7 +35,7 @@ AppliedSettings CheckSettings(const TypedSettings& typed)
     }
 
     const double folder = NumericValue(typed.topRow);
-    if (folder >= 1 && folder <= 3) {
+    if (folder >= 1 && folder <= Module1::PictureFolders) {
         out.topRowAccepted = true;
         out.topRowFolderNo = stored(typed.topRow);
         out.topRowName = ShortestDecimal(folder);

@@ -2,6 +2,7 @@
 
 #include "app/Module1.h"
 #include "app/Moves.h"
+#include "app/PictureCounts.h"
 #include "forms/Fonts.h"
 #include "forms/MsgBox.h"
 #include "forms/Twips.h"
@@ -64,12 +65,13 @@ SettingsForm::SettingsForm()
 
     Command3 = new forms::CommandButton(this, QStringLiteral("Command3"), {2400, 3000, 1575, 375}, QStringLiteral("設　定"));
     Label3 = new forms::Label(this, QStringLiteral("Label3"), {240, 4680, 1095, 255}, QStringLiteral("フォルダ選択"));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < PictureFolders; ++i)
         Command2.add(new forms::CommandButton(this, QStringLiteral("Command2(%1)").arg(i), {360, 5160 + 600 * i, 855, 375},
                                               QStringLiteral("img%1").arg(i + 1)));
 
     // Two rows of five cells: preview, file name, erase flag.
-    for (int i = 0; i < 10; ++i) {
+    static_assert(PicturesPerFolder == 10, "the previews are laid out for ten pictures");
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const int k = i < 5 ? i : i - 5;
         const int top = i < 5 ? 4800 : 6000;
         Image1.add(new forms::PictureBox(this, QStringLiteral("Image1(%1)").arg(i), {1920 + 960 * k, top, 735, 735}));
@@ -84,15 +86,18 @@ SettingsForm::SettingsForm()
     }
     Command1 = new forms::CommandButton(this, QStringLiteral("Command1"), {6840, 6120, 1215, 735}, QStringLiteral("もどる"));
 
-    QList<QWidget*> order = {&Text1(0), &Text1(1), &Text1(3), Command1, &Command2(0), &Command2(1), &Command2(2), Command3, &Text1(2)};
-    for (int i = 0; i < 10; ++i)
+    QList<QWidget*> order = {&Text1(0), &Text1(1), &Text1(3), Command1};
+    for (int i = 0; i < Command2.count(); ++i)
+        order.append(&Command2(i));
+    order << Command3 << &Text1(2);
+    for (int i = 0; i < Check1.count(); ++i)
         order.append(&Check1(i));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Check1.count(); ++i)
         connect(&Check1(i), &forms::CheckBox::Click, this, [this, i] { Check1_Click(i); });
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < Command2.count(); ++i)
         connect(&Command2(i), &forms::CommandButton::Click, this, [this, i] { Command2_Click(i); });
     connect(Command3, &forms::CommandButton::Click, this, &SettingsForm::Command3_Click);
     connect(Command1, &forms::CommandButton::Click, this, &SettingsForm::Command1_Click);
@@ -112,7 +117,7 @@ void SettingsForm::Form_QueryUnload(bool& Cancel, int UnloadMode)
 
 void SettingsForm::highlightFolderButton(int index)
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < Command2.count(); ++i)
         Command2(i).setBackColor(forms::SysButtonFace);
     if (Command2.contains(index))
         Command2(index).setBackColor(HighlightedFolder);
@@ -132,7 +137,7 @@ void SettingsForm::LoadPreview(int i)
 
 void SettingsForm::ResetPreviews()
 {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Image1.count(); ++i) {
         ClearPicture(Image1(i));
         Check1(i).setVisible(false);
         setGuarded(i, 0);
@@ -143,7 +148,7 @@ void SettingsForm::ShowPreviewRange()
 {
     // The typed range is not checked here: indices without a preview are skipped.
     const int first = std::max<int>(BoundValue(Text1(0).text()), 0);
-    const int last = std::min<int>(BoundValue(Text1(1).text()), 9);
+    const int last = std::min<int>(BoundValue(Text1(1).text()), Image1.count() - 1);
     // Decoded on all cores at once, put into the previews in order.
     PicturesAhead loading;
     for (int i = first; i <= last; ++i)

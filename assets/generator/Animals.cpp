@@ -284,7 +284,7 @@ struct Look {
 };
 
 // Cool backgrounds, one per picture.
-const Look kLooks[pictures::kPerFolder] = {
+const Look kLooks[pictures::PicturesPerFolder] = {
     {QColor(129, 212, 250), QColor(57, 73, 171), QColor(255, 255, 255)},
     {QColor(128, 222, 234), QColor(0, 121, 107), QColor(224, 247, 250)},
     {QColor(179, 157, 219), QColor(48, 63, 159), QColor(255, 249, 196)},
@@ -306,7 +306,7 @@ QImage animal(int index)
     kit::prepare(p);
     synth::Rng rng(0xa2120000ull + uint64_t(index));
 
-    const Look &look = kLooks[index % kPerFolder];
+    const Look &look = kLooks[index % PicturesPerFolder];
     QLinearGradient bg(0, 0, 0, kit::kSize);
     bg.setColorAt(0, look.top);
     bg.setColorAt(1, look.bottom);
@@ -331,7 +331,7 @@ QImage animal(int index)
     p.setBrush(QColor(255, 255, 255, 70));
     p.drawEllipse(kit::circle(kC, 205));
 
-    switch (index % kPerFolder) {
+    switch (index % PicturesPerFolder) {
     case 0: cat(p); break;
     case 1: bear(p); break;
     case 2: rabbit(p); break;

@@ -308,7 +308,7 @@ struct Look {
 };
 
 // Warm backgrounds, one per picture.
-const Look kLooks[pictures::kPerFolder] = {
+const Look kLooks[pictures::PicturesPerFolder] = {
     {QColor(255, 236, 179), QColor(255, 171, 64)},  {QColor(255, 205, 210), QColor(255, 112, 67)},
     {QColor(255, 249, 196), QColor(255, 183, 77)},  {QColor(255, 224, 178), QColor(240, 98, 146)},
     {QColor(255, 204, 188), QColor(255, 87, 34)},   {QColor(255, 245, 157), QColor(255, 138, 101)},
@@ -325,7 +325,7 @@ QImage fruit(int index)
     kit::prepare(p);
     synth::Rng rng(0xf2017000ull + uint64_t(index));
 
-    const Look &look = kLooks[index % kPerFolder];
+    const Look &look = kLooks[index % PicturesPerFolder];
     QLinearGradient bg(0, 0, kit::kSize, kit::kSize);
     bg.setColorAt(0, look.top);
     bg.setColorAt(1, look.bottom);
@@ -344,7 +344,7 @@ QImage fruit(int index)
     p.setBrush(QColor(255, 255, 255, 90));
     p.drawEllipse(kit::circle(kCentre + QPointF(0, 10), 215));
 
-    switch (index % kPerFolder) {
+    switch (index % PicturesPerFolder) {
     case 0: apple(p); break;
     case 1: orange(p, rng); break;
     case 2: cherries(p); break;

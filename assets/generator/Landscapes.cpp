@@ -222,7 +222,7 @@ Scene scene(int index)
 {
     using G = Ground;
     Scene s;
-    switch (index % kPerFolder) {
+    switch (index % PicturesPerFolder) {
     case 0: // sunny meadow
         s = {QColor(66, 165, 245), QColor(187, 222, 251), QColor(255, 235, 59), {480, 150}, 55,
              false, false, 3, false,

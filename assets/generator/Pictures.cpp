@@ -69,11 +69,11 @@ bool writeAll(const QString &outDir)
         return false;
     if (!saveJpeg(standby(), out.filePath(QStringLiteral("img/n.jpg"))))
         return false;
-    for (int folder = 1; folder <= kFolders; ++folder) {
+    for (int folder = 1; folder <= PictureFolders; ++folder) {
         const QString sub = QStringLiteral("img%1").arg(folder);
         if (!out.mkpath(sub))
             return false;
-        for (int index = 0; index < kPerFolder; ++index) {
+        for (int index = 0; index < PicturesPerFolder; ++index) {
             const QString file = out.filePath(QStringLiteral("%1/n%2.jpg").arg(sub).arg(index));
             if (!saveJpeg(play(folder, index), file))
                 return false;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "app/PictureCounts.h"
+
 #include <QImage>
 #include <QString>
 
 // The game's pictures: the stand-by card and three folders of play pictures.
 namespace pictures {
 
-constexpr int kFolders = 3;
-constexpr int kPerFolder = 10;
+using Module1::PictureFolders;
+using Module1::PicturesPerFolder;
 
 QImage standby();             // img/n.jpg: grey card with a big "?"
 QImage fruit(int index);      // img1: fruit on warm gradients
