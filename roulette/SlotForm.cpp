@@ -2,6 +2,7 @@
 
 #include "app/Module1.h"
 #include "app/Moves.h"
+#include "app/PictureCounts.h"
 #include "app/Screens.h"
 #include "assets/Decorations.h"
 #include "forms/Fonts.h"
@@ -10,6 +11,7 @@
 #include "settings/SettingsForm.h"
 
 #include <QShortcut>
+#include <iterator>
 
 using namespace Module1;
 using forms::Twips;
@@ -29,9 +31,10 @@ constexpr Decoration Decorations[16] = {
     {2640, 4680, 3}, {7920, 9840, 2}, {2640, 6720, 2}, {9480, 9240, 1},
     {3240, 8040, 1}, {10680, 8040, 4}, {3240, 3000, 4}, {4320, 9240, 4},
 };
-constexpr QPoint TopRow[10] = {{225, 225}, {960, 240}, {1680, 240}, {2400, 240}, {3240, 240},
-                               {10800, 240}, {11520, 240}, {12240, 240}, {12960, 240}, {13680, 240}};
+constexpr QPoint TopRow[PicturesPerFolder] = {{225, 225}, {960, 240}, {1680, 240}, {2400, 240}, {3240, 240},
+                                              {10800, 240}, {11520, 240}, {12240, 240}, {12960, 240}, {13680, 240}};
 constexpr QPoint Corners[4] = {{2760, 1440}, {2760, 8640}, {10200, 1440}, {10200, 8640}};
+static_assert(PicturesPerFolder == 10, "the thumbnails and the top row are laid out for ten pictures");
 
 } // namespace
 
@@ -45,14 +48,10 @@ SlotForm::SlotForm()
     buildButtons();
     Timer1 = new forms::FormTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &forms::FormTimer::Timer, this, &SlotForm::Timer1_Timer);
     for (auto& player : players_)
         player = MakePlayer();
     setKeyPreview(true);
-    // A presenter's remote sends Page Down / Page Up. They type no character,
-    // so they never reach Form_KeyPress and stay out of its table.
-    for (const auto key : {Qt::Key_PageDown, Qt::Key_PageUp})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &SlotForm::Remote_Press);
+    connectHandlers();
 }
 
 SlotForm::~SlotForm() = default;
@@ -84,30 +83,28 @@ void SlotForm::buildLabelsAndShapes()
 
 void SlotForm::buildPictures()
 {
-    for (int i = 0; i < 10; ++i) {
+    // Two columns of five thumbnails, the right one a little lower.
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const int left = i < 5 ? 600 : 12960;
         const int top = (i < 5 ? 1560 : 1680) + 1080 * (i % 5);
         auto* thumb = new forms::PictureBox(this, QStringLiteral("Image2(%1)").arg(i), {left, top, 915, 915});
         thumb->setBorder(true);
-        connect(thumb, &forms::PictureBox::Click, this, [this, i] { Image2_Click(i); });
         Image2.add(thumb);
     }
     Image1 = new forms::PictureBox(this, QStringLiteral("Image1"), {3120, 1680, 8145, 8145});
-    connect(Image1, &forms::PictureBox::Click, this, &SlotForm::Image1_Click);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < int(std::size(Corners)); ++i)
         Image3.add(new forms::PictureBox(this, QStringLiteral("Image3(%1)").arg(i), {Corners[i].x(), Corners[i].y(), 1455, 1455}));
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < int(std::size(Decorations)); ++i) {
         const Decoration& d = Decorations[i];
         auto* decoration = new forms::PictureBox(this, QStringLiteral("Image4(%1)").arg(i), {d.left, d.top, 495, 495});
-        decoration->setPicture(QImage(decorationResource(d.picture)));
+        PutBuiltInPicture(*decoration, decorationResource(d.picture));
         Image4.add(decoration);
     }
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         auto* top = new forms::PictureBox(this, QStringLiteral("Image5(%1)").arg(i), {TopRow[i].x(), TopRow[i].y(), 600, 600});
         // A top-row picture is also shown in the large box and the corners:
         // decode it at the large box's size so it stays sharp there.
         top->setDecodeLogicalSize(Image1->size());
-        connect(top, &forms::PictureBox::Click, this, [this, i] { Image5_Click(i); });
         Image5.add(top);
     }
 }
@@ -130,10 +127,24 @@ void SlotForm::buildButtons()
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Text1);
     setTabOrder(Text1, Command4);
+}
+
+void SlotForm::connectHandlers()
+{
     connect(Command1, &forms::CommandButton::Click, this, &SlotForm::Command1_Click);
     connect(Command2, &forms::CommandButton::Click, this, &SlotForm::Command2_Click);
     connect(Command3, &forms::CommandButton::Click, this, &SlotForm::Command3_Click);
     connect(Command4, &forms::CommandButton::Click, this, &SlotForm::Command4_Click);
+    connect(Image1, &forms::PictureBox::Click, this, &SlotForm::Image1_Click);
+    for (int i = 0; i < Image2.count(); ++i)
+        connect(&Image2(i), &forms::PictureBox::Click, this, [this, i] { Image2_Click(i); });
+    for (int i = 0; i < Image5.count(); ++i)
+        connect(&Image5(i), &forms::PictureBox::Click, this, [this, i] { Image5_Click(i); });
+    connect(Timer1, &forms::FormTimer::Timer, this, &SlotForm::Timer1_Timer);
+    // A presenter's remote sends Page Down / Page Up. They type no character,
+    // so they never reach Form_KeyPress and stay out of its table.
+    for (const auto key : {Qt::Key_PageDown, Qt::Key_PageUp})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &SlotForm::Remote_Press);
 }
 
 void SlotForm::Form_Load()
@@ -147,17 +158,17 @@ void SlotForm::Form_Load()
     for (int i = first; i <= last; ++i)
         if (Image2.contains(i))
             loading.expect(Image2(i), PicturePath(PictureDir, qint16(i)));
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < Image5.count(); ++k)
         loading.expect(Image5(k), PicturePath(TopRowDir, qint16(k)));
     LoadPicture(*Image1, FallbackPicture());
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Image2.count(); ++i)
         ClearPicture(Image2(i));
     for (int i = first; i <= last; ++i)
         if (Image2.contains(i))
             PutPicture(Image2(i), PicturePath(PictureDir, qint16(i)));
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < Image5.count(); ++k)
         ClearPicture(Image5(k));
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < Image5.count(); ++k)
         PutPicture(Image5(k), PicturePath(TopRowDir, qint16(k)));
     showDecorations();
     Timer1->setEnabled(false);
@@ -219,9 +230,9 @@ void SlotForm::Command4_Click()
 
 void SlotForm::previewStarts()
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < Image3.count(); ++i)
         ClearPicture(Image3(i));
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < Image4.count(); ++i)
         Image4(i).setVisible(false);
 }
 
@@ -241,7 +252,7 @@ void SlotForm::Image5_Click(int Index)
 
 void SlotForm::showDecorations()
 {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < Image4.count(); ++i)
         Image4(i).setVisible(true);
 }
 

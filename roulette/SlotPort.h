@@ -11,14 +11,16 @@ class MciPlayer;
 class SlotPort {
 public:
     virtual ~SlotPort() = default;
-    virtual PictureHolder& bigPicture() = 0;       // Image1
-    virtual PictureHolder& corner(int i) = 0;      // Image3(0..3)
-    virtual PictureHolder& topRow(int i) = 0;      // Image5(0..9)
-    virtual void showDecorations() = 0;            // Image4(0..15), in index order
-    virtual void setTimerInterval(int ms) = 0;     // restarts the wait
+    virtual PictureHolder& bigPicture() = 0;          // Image1
+    virtual PictureHolder& corner(int index) = 0;     // Image3(index), index 0..3
+    virtual PictureHolder& topRow(int index) = 0;     // Image5(index), index 0..PicturesPerFolder - 1
+    virtual void showDecorations() = 0;               // Image4(0..15), in index order
+    virtual void setTimerInterval(int ms) = 0;        // restarts the wait
     virtual void setTimerEnabled(bool on) = 0;
-    virtual MciPlayer& player(int number) = 0;     // MMControl1..3
-    virtual bool isErased(qint16 index) = 0;       // 設定.Check1(index) non-zero
+    // Counted from 1 as the players are named, not from 0 like the boxes:
+    // 1 start and stop cues, 2 the background loop, 3 drum beats and fanfare.
+    virtual MciPlayer& player(int number) = 0;        // MMControl<number>, number 1..3
+    virtual bool isErased(qint16 index) = 0;          // 設定.Check1(index) non-zero
     // How many of the coming pictures of Image1 the screen decodes ahead
     // (none unless the screen says so).
     virtual int aheadDepth() { return 0; }
