@@ -7,43 +7,55 @@
 
 namespace Moves {
 
+namespace {
+
+// Hidden, then unloaded: its next entry runs Form_Load again.
+template <class Screen>
+void leave(forms::FormSlot<Screen>& screen)
+{
+    screen.hide();
+    screen.unload();
+}
+
+// Loaded (Form_Load runs unless it is loaded already), then shown.
+template <class Screen>
+void enter(forms::FormSlot<Screen>& screen)
+{
+    screen.load();
+    screen.show();
+}
+
+} // namespace
+
 void MenuToSlot()
 {
-    Screens::menu().hide();
-    Screens::menu().unload();
-    Screens::slot().load();
-    Screens::slot().show();
+    leave(Screens::menu());
+    enter(Screens::slot());
 }
 
 void MenuToSettings()
 {
-    Screens::menu().hide();
-    Screens::menu().unload();
-    Screens::settings().load();
-    Screens::settings().show();
+    leave(Screens::menu());
+    enter(Screens::settings());
 }
 
 void SettingsToSlot()
 {
+    // The settings screen holds the erase flags and the edit boxes: only hidden.
     Screens::settings().hide();
-    Screens::slot().load();
-    Screens::slot().show();
+    enter(Screens::slot());
 }
 
 void SlotToSettings()
 {
-    Screens::slot().hide();
-    Screens::slot().unload();
-    Screens::settings().load();
-    Screens::settings().show();
+    leave(Screens::slot());
+    enter(Screens::settings());
 }
 
 void SlotToMenu()
 {
-    Screens::slot().hide();
-    Screens::slot().unload();
-    Screens::menu().load();
-    Screens::menu().show();
+    leave(Screens::slot());
+    enter(Screens::menu());
 }
 
 } // namespace Moves
