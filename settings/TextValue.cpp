@@ -16,6 +16,16 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Appends the digits of s that start at `at` to `out` and moves `at` past
+// them; returns how many there were.
+qsizetype takeDigits(const QString& s, qsizetype& at, QString& out)
+{
+    const qsizetype from = at;
+    while (at < s.size() && isDigit(s[at]))
+        out += s[at++];
+    return at - from;
+}
+
 // The text without the characters that are skipped wherever they stand.
 QString squeezed(const QString& text)
 {
@@ -37,17 +47,10 @@ double NumericValue(const QString& text)
     QString number;
     if (i < n && (s[i] == u'+' || s[i] == u'-'))
         number += s[i++];
-    qsizetype digits = 0;
-    while (i < n && isDigit(s[i])) {
-        number += s[i++];
-        ++digits;
-    }
+    qsizetype digits = takeDigits(s, i, number);
     if (i < n && s[i] == u'.') {
         number += s[i++];
-        while (i < n && isDigit(s[i])) {
-            number += s[i++];
-            ++digits;
-        }
+        digits += takeDigits(s, i, number);
     }
     if (digits == 0)
         return 0.0;
@@ -57,12 +60,7 @@ double NumericValue(const QString& text)
         QString exponent = QStringLiteral("e");
         if (j < n && (s[j] == u'+' || s[j] == u'-'))
             exponent += s[j++];
-        qsizetype expDigits = 0;
-        while (j < n && isDigit(s[j])) {
-            exponent += s[j++];
-            ++expDigits;
-        }
-        if (expDigits > 0)
+        if (takeDigits(s, j, exponent) > 0)
             number += exponent;
     }
     bool ok = false;
