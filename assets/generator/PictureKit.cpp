@@ -96,11 +96,16 @@ QPainterPath star(QPointF centre, qreal outer, qreal inner, int points, qreal ro
     return path;
 }
 
-void shadow(QPainter &p, const QRectF &ellipse, int alpha)
+namespace {
+
+// An ellipse of the colour at its centre, fading out to its rim.
+void softSpot(QPainter &p, const QRectF &ellipse, QColor centre)
 {
+    QColor rim = centre;
+    rim.setAlpha(0);
     QRadialGradient g(ellipse.center(), std::max(ellipse.width(), ellipse.height()) / 2);
-    g.setColorAt(0.0, QColor(0, 0, 0, alpha));
-    g.setColorAt(1.0, QColor(0, 0, 0, 0));
+    g.setColorAt(0.0, centre);
+    g.setColorAt(1.0, rim);
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(g);
@@ -108,16 +113,16 @@ void shadow(QPainter &p, const QRectF &ellipse, int alpha)
     p.restore();
 }
 
+} // namespace
+
+void shadow(QPainter &p, const QRectF &ellipse, int alpha)
+{
+    softSpot(p, ellipse, QColor(0, 0, 0, alpha));
+}
+
 void gloss(QPainter &p, const QRectF &ellipse, int alpha)
 {
-    QRadialGradient g(ellipse.center(), std::max(ellipse.width(), ellipse.height()) / 2);
-    g.setColorAt(0.0, QColor(255, 255, 255, alpha));
-    g.setColorAt(1.0, QColor(255, 255, 255, 0));
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(ellipse);
-    p.restore();
+    softSpot(p, ellipse, QColor(255, 255, 255, alpha));
 }
 
 QRectF circle(QPointF centre, qreal radius)
