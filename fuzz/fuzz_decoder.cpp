@@ -2,24 +2,13 @@
 // POKO_DECODER), straight from memory, so that every execution goes deep
 // into that format. Checks what every decoder promises: a null image, or one
 // within the limits, and nothing kept between calls.
+#include "FuzzTarget.h"
 #include "media/PictureDecoders.h"
 #include "media/PictureLimits.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+using FuzzTarget::require;
 
 namespace {
-
-void require(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
 
 QSize boxSizeFor(const uint8_t* data, size_t size)
 {
@@ -52,15 +41,14 @@ QImage decode(QByteArrayView data, QSize box)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    FuzzTarget::startQt(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QSize box = boxSizeFor(data, size);
-    const QImage image = decode(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), box);
+    const QImage image = decode(FuzzTarget::bytes(data, size), box);
     if (!image.isNull()) {
         // Scaled decoders end near the box; whole ones within the budget.
         require(PictureLimits::pixels(image.size()) <= PictureLimits::MaxWholePixels * 2,

@@ -1,31 +1,20 @@
 // Fuzzes the picture loader on arbitrary file contents: LoadPictureFile reads
 // the bytes from a file as the program would, and the JPEG marker walk and
 // scale choice that guard it are checked on the same bytes.
+#include "FuzzTarget.h"
 #include "media/JpegScan.h"
 #include "media/Pictures.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+
+using FuzzTarget::require;
 
 namespace {
 
 QString filePath;
-
-void require(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
 
 // The box sizes the program decodes for (settings preview, thumbnail, large
 // picture) and two odd ones; picked from the content so a case replays alike.
@@ -40,7 +29,7 @@ QSize boxSizeFor(const uint8_t* data, size_t size)
 
 void checkScan(const uint8_t* data, size_t size, QSize box)
 {
-    const JpegLayout jpeg = ScanJpeg(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const JpegLayout jpeg = ScanJpeg(FuzzTarget::bytes(data, size));
     require(jpeg.scans >= 0 && jpeg.coefficientBytes >= 0, "scan counts are never negative");
     require(!jpeg.complete || (jpeg.scans > 0 && !jpeg.size.isEmpty()), "a complete JPEG has a frame and a scan");
     if (!jpeg.size.isEmpty()) {
@@ -60,11 +49,7 @@ void checkScan(const uint8_t* data, size_t size, QSize box)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Image format plugins are found through the application object.
-    static QCoreApplication app(*argc, *argv);
-    // Broken files are the whole point here: the decoders' complaints about
-    // them would only flood the log.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    FuzzTarget::startQt(argc, argv);
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/poko-fuzz-XXXXXX"));
     filePath = dir.filePath(QStringLiteral("n0.jpg"));
     return 0;

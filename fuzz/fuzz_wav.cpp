@@ -1,27 +1,15 @@
 // Fuzzes the WAV decoder on arbitrary bytes: it must never crash, and what it
 // accepts must be playable as it says.
+#include "FuzzTarget.h"
 #include "media/WavDecoder.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-void require(bool ok, const char* what)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
-
-} // namespace
+using FuzzTarget::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView bytes = FuzzTarget::bytes(data, size);
     DecodedSound sound;
     QString why;
     const bool ok = Wav::Decode(bytes, sound, &why);

@@ -1,19 +1,19 @@
 // Writes the small seed corpora of the fuzz targets into <dir>/text_value,
 // <dir>/picture and <dir>/wav. Run through the fuzz_seeds target; the output
 // is committed in fuzz/corpus/.
+#include "HostileFiles.h"
 #include "PictureEncoders.h"
+#include "PictureFixtures.h"
+#include "WavWriter.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QtEndian>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -22,9 +22,9 @@ QDir root;
 void save(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     root.mkpath(folder);
-    QFile f(root.filePath(folder + QLatin1Char('/') + name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+    const QString path = root.filePath(folder + QLatin1Char('/') + name);
+    if (!Fixtures::write(path, bytes)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
 }
@@ -58,32 +58,10 @@ QImage drawing(QSize size)
     return image;
 }
 
+// In a format Qt writes, at quality 60 unless asked otherwise.
 QByteArray encode(const QImage& image, const char* format, bool progressive = false, int quality = 60)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
-// The first frame header's size replaced.
-QByteArray withFrameSize(QByteArray jpeg, int width, int height)
-{
-    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
-        const uchar m = uchar(jpeg[i + 1]);
-        if (uchar(jpeg[i]) == 0xFF && (m == 0xC0 || m == 0xC2)) {
-            jpeg[i + 5] = char(height >> 8);
-            jpeg[i + 6] = char(height);
-            jpeg[i + 7] = char(width >> 8);
-            jpeg[i + 8] = char(width);
-            break;
-        }
-    }
-    return jpeg;
+    return Fixtures::encode(image, format, progressive, quality);
 }
 
 // A 2x2 GIF with a four-colour palette (Qt writes no GIF).
@@ -107,21 +85,11 @@ void pictures()
     save(dir, QStringLiteral("grey.jpg"), encode(drawing({8, 8}).convertToFormat(QImage::Format_Grayscale8), "JPEG"));
     save(dir, QStringLiteral("odd-size.jpg"), encode(drawing({13, 7}), "JPEG", false, 90));
     save(dir, QStringLiteral("truncated.jpg"), baseline.left(baseline.size() / 2));
-    save(dir, QStringLiteral("huge-header.jpg"), withFrameSize(baseline, 65535, 65535));
+    save(dir, QStringLiteral("huge-header.jpg"), Fixtures::withFrameSize(baseline, 65535, 65535));
     save(dir, QStringLiteral("picture.png"), encode(drawing({8, 8}), "PNG"));
     save(dir, QStringLiteral("alpha.png"), encode(drawing({4, 4}).convertToFormat(QImage::Format_ARGB32), "PNG"));
     save(dir, QStringLiteral("picture.bmp"), encode(drawing({4, 4}), "BMP"));
     save(dir, QStringLiteral("picture.gif"), gif());
-}
-
-// The JPEG with an EXIF segment holding only the orientation tag.
-QByteArray withExif(const QByteArray& jpeg, int orientation)
-{
-    const char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 1, 0x12, 0, 3, 0, 0, 0, 1,
-                         0, char(orientation), 0, 0, 0, 0, 0, 0};
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(0)).append(char(sizeof exif + 2)).append(exif, sizeof exif);
-    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 // One seed folder per decoder: each format in its common kinds, small, so
@@ -140,7 +108,7 @@ void pictureFormats()
     save(jpeg, QStringLiteral("arithmetic-progressive.jpg"), Encoders::jpeg(small, {.progressive = true, .arithmetic = true}));
     save(jpeg, QStringLiteral("grey.jpg"), Encoders::jpeg(small, {.grey = true}));
     save(jpeg, QStringLiteral("cmyk-progressive.jpg"), Encoders::jpeg(small, {.progressive = true, .cmyk = true}));
-    save(jpeg, QStringLiteral("exif-6.jpg"), withExif(Encoders::jpeg(small), 6));
+    save(jpeg, QStringLiteral("exif-6.jpg"), Fixtures::withExifOrientation(Encoders::jpeg(small), 6));
     // Many segments, so that mutations can grow or shrink their count.
     save(jpeg, QStringLiteral("300-com.jpg"), withSegments(Encoders::jpeg(small), 0xFE, 300, 1));
     save(jpeg, QStringLiteral("250-app2.jpg"), withSegments(Encoders::jpeg(small), 0xE2, 250, 16));
@@ -174,87 +142,36 @@ void pictureFormats()
 
 // ---- sounds ------------------------------------------------------------------
 
-void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
-void put32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
-
-// A short tone; format 1 (PCM), 3 (float) or 0xFFFE (extensible over `sub`).
-QByteArray wav(quint16 format, int bits, int channels, int rate, int frames, quint16 sub = 1, bool oddChunk = false)
+// A short tone in that layout; `between` goes between the format and data chunks.
+QByteArray wavTone(const wav::Format& format, int frames, const QByteArray& between = {})
 {
-    const int bytes = (bits + 7) / 8;
-    QByteArray samples;
-    for (int f = 0; f < frames; ++f) {
-        const double v = 0.5 * std::sin(f * 0.7);
-        for (int c = 0; c < channels; ++c) {
-            const bool floating = (format == 0xFFFE ? sub : format) == 3;
-            if (floating && bits == 32) {
-                const float x = float(v);
-                quint32 u;
-                std::memcpy(&u, &x, 4);
-                put32(samples, u);
-            } else if (floating) {
-                quint64 u;
-                std::memcpy(&u, &v, 8);
-                put32(samples, quint32(u));
-                put32(samples, quint32(u >> 32));
-            } else if (bytes == 1) {
-                samples.append(char(int(v * 127) + 128));
-            } else {
-                const qint64 code = qint64(std::llround(v * std::ldexp(1.0, bits - 1)));
-                for (int i = 0; i < bytes; ++i)
-                    samples.append(char(quint64(code) >> (8 * i)));
-            }
-        }
-    }
-    QByteArray fmt;
-    put16(fmt, format);
-    put16(fmt, quint16(channels));
-    put32(fmt, quint32(rate));
-    put32(fmt, quint32(rate * channels * bytes));
-    put16(fmt, quint16(channels * bytes));
-    put16(fmt, quint16(bits));
-    if (format == 0xFFFE) {
-        put16(fmt, 22);
-        put16(fmt, quint16(bits));
-        put32(fmt, channels == 2 ? 3 : 4);
-        put16(fmt, sub);
-        static const char tail[14] = {0, 0, 0, 0, 0x10, 0, char(0x80), 0, 0, char(0xAA), 0, 0x38, char(0x9B), 0x71};
-        fmt.append(tail, 14);
-    }
-    QByteArray body("WAVE");
-    body += "fmt ";
-    put32(body, quint32(fmt.size()));
-    body += fmt;
-    if (oddChunk) {
-        body += "LIST";
-        put32(body, 3);
-        body += "abc";   // an odd chunk without its pad byte
-    }
-    body += "data";
-    put32(body, quint32(samples.size()));
-    body += samples;
-    QByteArray out("RIFF");
-    put32(out, quint32(body.size()));
-    return out + body;
+    std::vector<double> values;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < format.channels; ++c)
+            values.push_back(0.5 * std::sin(f * 0.7));
+    return wav::riff(wav::chunk("fmt ", wav::fmtBody(format)) + between
+                     + wav::chunk("data", wav::samples(format, values)));
 }
 
 void sounds()
 {
+    using namespace wav;
     const QString dir = QStringLiteral("wav");
-    save(dir, QStringLiteral("u8-mono.wav"), wav(1, 8, 1, 8000, 24));
-    save(dir, QStringLiteral("s16-stereo.wav"), wav(1, 16, 2, 44100, 16));
-    save(dir, QStringLiteral("s24-mono.wav"), wav(1, 24, 1, 48000, 16));
-    save(dir, QStringLiteral("s32-mono.wav"), wav(1, 32, 1, 96000, 12));
-    save(dir, QStringLiteral("f32-stereo.wav"), wav(3, 32, 2, 22050, 12));
-    save(dir, QStringLiteral("f64-mono.wav"), wav(3, 64, 1, 44100, 8));
-    save(dir, QStringLiteral("extensible-s16.wav"), wav(0xFFFE, 16, 2, 44100, 8, 1));
-    save(dir, QStringLiteral("extensible-f32.wav"), wav(0xFFFE, 32, 1, 44100, 8, 3));
-    save(dir, QStringLiteral("six-channels.wav"), wav(1, 16, 6, 44100, 4));
-    save(dir, QStringLiteral("odd-chunk.wav"), wav(1, 16, 1, 44100, 8, 1, true));
-    QByteArray lying = wav(1, 16, 1, 44100, 8);
-    qToLittleEndian<quint32>(0x7FFFFFF0u, lying.data() + 40);   // data size far past the end
-    save(dir, QStringLiteral("lying-size.wav"), lying);
-    const QByteArray whole = wav(1, 16, 1, 44100, 8);
-    save(dir, QStringLiteral("truncated.wav"), whole.left(30));
+    save(dir, QStringLiteral("u8-mono.wav"), wavTone({Pcm, Pcm, 8, 1, 8000}, 24));
+    save(dir, QStringLiteral("s16-stereo.wav"), wavTone({Pcm, Pcm, 16, 2, 44100}, 16));
+    save(dir, QStringLiteral("s24-mono.wav"), wavTone({Pcm, Pcm, 24, 1, 48000}, 16));
+    save(dir, QStringLiteral("s32-mono.wav"), wavTone({Pcm, Pcm, 32, 1, 96000}, 12));
+    save(dir, QStringLiteral("f32-stereo.wav"), wavTone({Float, Float, 32, 2, 22050}, 12));
+    save(dir, QStringLiteral("f64-mono.wav"), wavTone({Float, Float, 64, 1, 44100}, 8));
+    save(dir, QStringLiteral("extensible-s16.wav"), wavTone({Extensible, Pcm, 16, 2, 44100}, 8));
+    save(dir, QStringLiteral("extensible-f32.wav"), wavTone({Extensible, Float, 32, 1, 44100}, 8));
+    save(dir, QStringLiteral("six-channels.wav"), wavTone({Pcm, Pcm, 16, 6, 44100}, 4));
+    const Format mono16{Pcm, Pcm, 16, 1, 44100};
+    // An odd chunk without its pad byte.
+    save(dir, QStringLiteral("odd-chunk.wav"), wavTone(mono16, 8, chunk("LIST", "abc", {}, false)));
+    // The data size far past the end.
+    save(dir, QStringLiteral("lying-size.wav"), Hostile::patched32(wavTone(mono16, 8), 40, 0x7FFFFFF0u));
+    save(dir, QStringLiteral("truncated.wav"), wavTone(mono16, 8).left(30));
 }
 
 } // namespace

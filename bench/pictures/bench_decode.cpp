@@ -3,15 +3,14 @@
 // at 1/8 (the practical lower bound) and at the scale the loader chose.
 // Both sides read the file from the page cache. Prints milliseconds (median)
 // and the peak resident memory of one load.
+#include "PictureFixtures.h"
 #include "media/JpegScan.h"
 #include "media/Pictures.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -57,31 +56,14 @@ QImage photoLike(QSize size)
     return image;
 }
 
-QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
-{
-    // TIFF header, then one directory with one entry: orientation (0x0112), short.
-    const uchar tiff[] = {'M', 'M', 0, 0x2A, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3,
-                          0, 0, 0, 1, 0, uchar(orientation), 0, 0, 0, 0, 0, 0};
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + QByteArray(reinterpret_cast<const char*>(tiff), sizeof tiff);
-    QByteArray segment("\xFF\xE1\0", 3);
-    segment.append(char(exif.size() + 2));
-    return jpeg.left(2) + segment + exif + jpeg.mid(2);
-}
-
 bool makeJpeg(const QString& path, QSize size, bool progressive, int orientation)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(92);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(photoLike(size)))
+    QByteArray bytes = Fixtures::encode(photoLike(size), "jpeg", progressive, 92);
+    if (bytes.isEmpty())
         return false;
     if (orientation != 1)
-        bytes = withExifOrientation(bytes, orientation);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        bytes = Fixtures::withExifOrientation(bytes, orientation);
+    return Fixtures::write(path, bytes);
 }
 
 // libjpeg straight into 32-bit rows, as a decoder could do it at best.

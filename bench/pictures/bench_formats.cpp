@@ -8,11 +8,11 @@
 // user + system CPU time of the child process and its wall time, which
 // includes starting it (about 2 ms for a small program).
 #include "PictureEncoders.h"
+#include "PictureFixtures.h"
 #include "media/Pictures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -102,35 +102,12 @@ Cost medianOf(const std::vector<Cost>& costs)
     return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
 }
 
-bool write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 struct Format {
     const char* name;
     QByteArray bytes;
     QString tool;
     QStringList args;   // %IN is the file
 };
-
-QByteArray withFrameSize(QByteArray jpeg, int width, int height)
-{
-    const qsizetype sof = std::max(jpeg.indexOf("\xFF\xC0"), jpeg.indexOf("\xFF\xC2"));
-    jpeg[sof + 5] = char(height >> 8);
-    jpeg[sof + 6] = char(height);
-    jpeg[sof + 7] = char(width >> 8);
-    jpeg[sof + 8] = char(width);
-    return jpeg;
-}
-
-QByteArray withEmptyScans(const QByteArray& progressive, int scans)
-{
-    const qsizetype sos = progressive.indexOf("\xFF\xDA");
-    const int length = (uchar(progressive[sos + 2]) << 8) | uchar(progressive[sos + 3]);
-    return progressive.left(sos) + progressive.mid(sos, 2 + length).repeated(scans) + "\xFF\xD9";
-}
 
 } // namespace
 
@@ -170,7 +147,7 @@ int main(int argc, char** argv)
                 "tool.wall");
     for (const Format& f : formats) {
         const QString path = dir.filePath(QStringLiteral("n0.jpg"));
-        if (f.bytes.isEmpty() || !write(path, f.bytes)) {
+        if (f.bytes.isEmpty() || !Fixtures::write(path, f.bytes)) {
             std::printf("%-24s could not be made\n", f.name);
             continue;
         }
@@ -201,18 +178,6 @@ int main(int argc, char** argv)
     const QByteArray progressive = Encoders::jpeg(photoLike({256, 256}), {.progressive = true});
     const QByteArray webp = Encoders::webp(photoLike({256, 256}));
     const QByteArray heic = Encoders::heif(photoLike({256, 256}), Encoders::HeifCodec::Hevc);
-    auto claimed = [](QByteArray heif, quint32 w, quint32 h) {
-        for (qsizetype at = heif.indexOf("ispe"); at >= 0; at = heif.indexOf("ispe", at + 4)) {
-            for (int k = 0; k < 4; ++k) {
-                heif[at + 8 + k] = char(w >> (24 - 8 * k));
-                heif[at + 12 + k] = char(h >> (24 - 8 * k));
-            }
-        }
-        return heif;
-    };
-    QByteArray webpHuge = webp;
-    const qsizetype start = webpHuge.indexOf("\x9d\x01\x2a");
-    webpHuge.replace(start + 3, 4, QByteArray("\xFF\x3F\xFF\x3F", 4));
     const std::vector<std::pair<const char*, QByteArray>> hostile = {
         {"64k tiny COM segments", Encoders::withSegments(small, 0xFE, 65536, 2)},
         {"64k tiny APP1 segments", Encoders::withSegments(small, 0xE1, 65536, 2)},
@@ -220,13 +185,13 @@ int main(int argc, char** argv)
         {"250 APP1 segments of 64 KB (allowed)", Encoders::withSegments(small, 0xE1, 250, 65533)},
         {"12-MP 16-bit PNG", Encoders::solidPng({4000, 3000}, 16, QColor(200, 80, 40))},
         {"16-MP 8-bit RGB PNG (allowed)", Encoders::solidPng({4608, 3472}, 8, QColor(200, 80, 40))},
-        {"JPEG header claiming 65535x65535", withFrameSize(small, 65535, 65535)},
-        {"JPEG header claiming 16384x16384", withFrameSize(small, 16384, 16384)},
-        {"progressive, 5000 empty scans", withEmptyScans(withFrameSize(progressive, 4000, 3000), 5000)},
-        {"progressive, 100 empty scans", withEmptyScans(progressive, 100)},
-        {"WebP claiming 16383x16383", webpHuge},
-        {"HEIC claiming 16000x16000", claimed(heic, 16000, 16000)},
-        {"HEIC claiming 4000x3000", claimed(heic, 4000, 3000)},
+        {"JPEG header claiming 65535x65535", Fixtures::withFrameSize(small, 65535, 65535)},
+        {"JPEG header claiming 16384x16384", Fixtures::withFrameSize(small, 16384, 16384)},
+        {"progressive, 5000 empty scans", Fixtures::withEmptyScans(Fixtures::withFrameSize(progressive, 4000, 3000), 5000)},
+        {"progressive, 100 empty scans", Fixtures::withEmptyScans(progressive, 100)},
+        {"WebP claiming 16383x16383", Fixtures::webpClaiming(webp, 16383, 16383)},
+        {"HEIC claiming 16000x16000", Fixtures::heifClaiming(heic, 16000, 16000)},
+        {"HEIC claiming 4000x3000", Fixtures::heifClaiming(heic, 4000, 3000)},
         {"random bytes, 64 MB", [] {
              QByteArray r(64 * 1024 * 1024, Qt::Uninitialized);
              QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(r.data()), r.size() / 4);
@@ -239,7 +204,7 @@ int main(int argc, char** argv)
     double worstCpu = 0, worstWall = 0;
     for (const auto& [name, bytes] : hostile) {
         const QString path = dir.filePath(QStringLiteral("n1.jpg"));
-        write(path, bytes);
+        Fixtures::write(path, bytes);
         bool loaded = false;
         Cost worst;
         for (int i = 0; i < Runs; ++i) {

@@ -8,7 +8,8 @@
 // The options measure Qt's ready-made players the same way, for comparison
 // (QMediaPlayer uses Qt's default media backend, GStreamer on Debian 12).
 #include "../../tests/sound/PulseKit.h"
-#include "../../tests/sound/WavWriter.h"
+#include "SoundFixtures.h"
+#include "WavWriter.h"
 #include "app/Module1.h"
 #include "media/AudioPlayer.h"
 #include "media/Sound.h"
@@ -164,13 +165,13 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     Module1::AppDir = Module1::DirWithSeparator(dir.path());
     QDir().mkpath(Module1::AppDir + QStringLiteral("sound"));
-    const WavWriter::Format cueFormat{WavWriter::Pcm, WavWriter::Pcm, 16, 1, 44100};
-    WavWriter::writeFile(Module1::AppDir + Module1::NativePath(CueFile::Don),
-                         WavWriter::wav(cueFormat, WavWriter::tone(1000, 0.2, cueFormat.rate, 1, 0.5)));
+    const wav::Format cueFormat{wav::Pcm, wav::Pcm, 16, 1, 44100};
+    wav::writeFile(Module1::AppDir + Module1::NativePath(CueFile::Don),
+                   wav::encode(cueFormat, SoundFixtures::tone(1000, 0.2, cueFormat.rate, 1, 0.5)));
     // A long background loop as users drop in: 20 s, 16-bit stereo.
-    const WavWriter::Format longFormat{WavWriter::Pcm, WavWriter::Pcm, 16, 2, 44100};
+    const wav::Format longFormat{wav::Pcm, wav::Pcm, 16, 2, 44100};
     const QString longFile = Module1::AppDir + Module1::NativePath(CueFile::Omo);
-    WavWriter::writeFile(longFile, WavWriter::wav(longFormat, WavWriter::tone(300, 20, longFormat.rate, 2, 0.2)));
+    wav::writeFile(longFile, wav::encode(longFormat, SoundFixtures::tone(300, 20, longFormat.rate, 2, 0.2)));
 
     PulseKit::MonitorRecorder recorder;
     recorder.start(sink.monitor());

@@ -4,12 +4,12 @@
 // after a play show each picture's own colour, read back from the screen.
 #include "GameSession.h"
 #include "PictureEncoders.h"
+#include "PictureFixtures.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 using namespace Module1;
 
@@ -29,9 +29,7 @@ bool near(const QColor& a, const QColor& b)
 
 QImage solid(const QColor& colour)
 {
-    QImage image(96, 64, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
+    return Fixtures::solid({96, 64}, colour);
 }
 
 // The format of img1/n<i>.jpg, and its bytes in that picture's colour.
@@ -52,13 +50,7 @@ QByteArray fileFor(int i, const QColor& c)
     case 3: return heif(solid(c), HeifCodec::Hevc, 6);
     case 4: return heif(solid(c), HeifCodec::Av1);
     case 5: return tiff(solid(c), 8);
-    case 6: {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        solid(c).save(&buffer, "BMP");
-        return bytes;
-    }
+    case 6: return Fixtures::encode(solid(c), "BMP");
     case 7: return animatedGif({c, Qt::black}, {96, 64});
     case 8: return solidPng({96, 64}, 8, c);
     default: return jpeg(solid(c), {.arithmetic = true});
@@ -69,6 +61,19 @@ QColor centreOf(const QImage& shot, QWidget* window, QWidget* box)
 {
     const QPoint centre = box->mapTo(window, box->rect().center());
     return shot.pixelColor(centre);
+}
+
+// The first of the ten boxes that does not show its picture's colour, told
+// as "<what> <i> (<format>): saw <colour>, expected <colour>"; empty when all do.
+QString wrongBox(const QImage& shot, QWidget* window, const std::function<QWidget*(int)>& box, const char* what)
+{
+    for (int i = 0; i < 10; ++i) {
+        const QColor seen = centreOf(shot, window, box(i));
+        if (!near(seen, GameFolder::colour(1, i)))
+            return QStringLiteral("%1 %2 (%3): saw %4, expected %5")
+                .arg(QLatin1String(what)).arg(i).arg(formatName(i), seen.name(), GameFolder::colour(1, i).name());
+    }
+    return {};
 }
 
 } // namespace
@@ -90,10 +95,9 @@ void TestFormatsOnScreen::everyFormatShowsItsColour()
 {
     GameSession game;
     for (int i = 0; i < 10; ++i) {
-        QFile file(game.folder.file(QStringLiteral("img1/n%1.jpg").arg(i)));
         const QByteArray bytes = fileFor(i, GameFolder::colour(1, i));
         QVERIFY2(!bytes.isEmpty(), qPrintable(formatName(i)));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+        QVERIFY(Fixtures::write(game.folder.file(QStringLiteral("img1/n%1.jpg").arg(i)), bytes));
     }
     Screens::destroyAll();
     StartUp(game.folder.path());
@@ -104,12 +108,8 @@ void TestFormatsOnScreen::everyFormatShowsItsColour()
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
     const QImage settingsShot = grab(&settings);
     settingsShot.save(QStringLiteral(POKO_SCREENSHOT_DIR "/formats-settings.png"));
-    for (int i = 0; i < 10; ++i) {
-        const QColor seen = centreOf(settingsShot, &settings, &settings.Image1(i));
-        QVERIFY2(near(seen, GameFolder::colour(1, i)),
-                 qPrintable(QStringLiteral("preview %1 (%2): saw %3, expected %4")
-                                .arg(i).arg(formatName(i), seen.name(), GameFolder::colour(1, i).name())));
-    }
+    const QString wrongPreview = wrongBox(settingsShot, &settings, [&](int i) { return &settings.Image1(i); }, "preview");
+    QVERIFY2(wrongPreview.isEmpty(), qPrintable(wrongPreview));
 
     game.click(settings.Command1);
     SlotForm& slot = game.slot();
@@ -122,12 +122,8 @@ void TestFormatsOnScreen::everyFormatShowsItsColour()
         slot.Timer1_Timer();
     const QImage slotShot = grab(&slot);
     slotShot.save(QStringLiteral(POKO_SCREENSHOT_DIR "/formats-slot.png"));
-    for (int i = 0; i < 10; ++i) {
-        const QColor seen = centreOf(slotShot, &slot, &slot.Image2(i));
-        QVERIFY2(near(seen, GameFolder::colour(1, i)),
-                 qPrintable(QStringLiteral("thumbnail %1 (%2): saw %3, expected %4")
-                                .arg(i).arg(formatName(i), seen.name(), GameFolder::colour(1, i).name())));
-    }
+    const QString wrongThumbnail = wrongBox(slotShot, &slot, [&](int i) { return &slot.Image2(i); }, "thumbnail");
+    QVERIFY2(wrongThumbnail.isEmpty(), qPrintable(wrongThumbnail));
     const QColor large = centreOf(slotShot, &slot, slot.Image1);
     QVERIFY2(near(large, GameFolder::colour(1, TargetIndex)),
              qPrintable(QStringLiteral("large picture (%1): saw %2").arg(formatName(TargetIndex), large.name())));

@@ -2,6 +2,7 @@
 // puts in a box; how files are decoded; and the box helpers.
 #include "FakePictureHolder.h"
 #include "PictureEncoders.h"
+#include "HostileFiles.h"
 #include "PictureFixtures.h"
 #include "app/Module1.h"
 #include "media/JpegScan.h"
@@ -17,10 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace Fixtures;
 
@@ -85,13 +82,6 @@ MakeFile bytes(const QString& name, const QByteArray& content)
     return [=](const QDir& folder) { return write(folder.filePath(name), content); };
 }
 
-QImage solid(QSize size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(colour);
-    return image;
-}
-
 QImage fourColours(QSize size)
 {
     return quadrants(size, FileColour, OtherColour, FallbackColour, Qt::gray);
@@ -111,49 +101,6 @@ QByteArray noise(qsizetype count, quint32 seed)
 QByteArray garbageAfter(const QByteArray& file, qsizetype keep)
 {
     return file.left(keep) + noise(file.size() - keep, 5);
-}
-
-// Replaces the 4 bytes after the first occurrence of `tag` (+ skip) with
-// two big-endian 16-bit or one 32-bit value, as the format stores its size.
-QByteArray patchedAfter(QByteArray file, const QByteArray& tag, int skip, const QByteArray& value)
-{
-    const qsizetype at = file.indexOf(tag);
-    if (at < 0)
-        qFatal("fixture: no %s to patch", tag.toHex().constData());
-    file.replace(at + tag.size() + skip, value.size(), value);
-    return file;
-}
-
-QByteArray be32Pair(quint32 a, quint32 b);
-
-// A HEIF whose every image (the coded one and the one shown) claims that size.
-QByteArray heifClaiming(QByteArray file, quint32 width, quint32 height)
-{
-    for (qsizetype at = file.indexOf("ispe"); at >= 0; at = file.indexOf("ispe", at + 4))
-        file.replace(at + 8, 8, be32Pair(width, height));
-    return file;
-}
-
-QByteArray be32Pair(quint32 a, quint32 b)
-{
-    QByteArray out;
-    for (const quint32 v : {a, b})
-        out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-    return out;
-}
-
-QByteArray le16Pair(quint16 a, quint16 b)
-{
-    const char bytes[] = {char(a & 0xFF), char(a >> 8), char(b & 0xFF), char(b >> 8)};
-    return QByteArray(bytes, 4);
-}
-
-// A little-endian TIFF whose width tag (SHORT or LONG) claims that width.
-QByteArray tiffClaiming(const QByteArray& tiff, quint16 width)
-{
-    const QByteArray asLong("\x00\x01\x04\x00\x01\x00\x00\x00", 8);
-    const QByteArray asShort("\x00\x01\x03\x00\x01\x00\x00\x00", 8);
-    return patchedAfter(tiff, tiff.contains(asLong) ? asLong : asShort, 0, le16Pair(width, 0));
 }
 
 struct FormatFiles {
@@ -291,17 +238,14 @@ void TestPictures::putPicture_data()
         {"text", bytes("n3.jpg", QByteArray("not a picture\n").repeated(50)), false},
         {"directory", [](const QDir& f) { return f.mkdir(QStringLiteral("n3.jpg")); }, false},
         {"dangling symlink",
-         [](const QDir& f) { return QFile::link(f.filePath("gone.jpg"), f.filePath("n3.jpg")); }, false},
+         [](const QDir& f) { return Hostile::makeSymlink(f.filePath("gone.jpg"), f.filePath("n3.jpg")); }, false},
         {"symlink to a picture",
          [jpeg](const QDir& f) {
-             return write(f.filePath("real.jpg"), jpeg) && QFile::link(f.filePath("real.jpg"), f.filePath("n3.jpg"));
+             return write(f.filePath("real.jpg"), jpeg) && Hostile::makeSymlink(f.filePath("real.jpg"), f.filePath("n3.jpg"));
          },
          true},
-#ifdef Q_OS_UNIX
-        {"FIFO", [](const QDir& f) { return ::mkfifo(QFile::encodeName(f.filePath("n3.jpg")).constData(), 0600) == 0; },
-         false},
-        {"symlink to a device", [](const QDir& f) { return QFile::link("/dev/zero", f.filePath("n3.jpg")); }, false},
-#endif
+        {"FIFO", [](const QDir& f) { return Hostile::makeFifo(f.filePath("n3.jpg")); }, false},
+        {"symlink to a device", [](const QDir& f) { return Hostile::makeSymlink("/dev/zero", f.filePath("n3.jpg")); }, false},
         {"65535x65535 header", bytes("n3.jpg", withFrameSize(jpeg, 65535, 65535)), false},
         {"30000x30000 header", bytes("n3.jpg", withFrameSize(jpeg, 30000, 30000)), false},
         {"5000 empty scans",
@@ -343,7 +287,7 @@ void TestPictures::putPicture_data()
         // bytes, or random bytes after a valid header.
         {"WebP truncated", bytes("n3.jpg", formats().webpLossy.left(formats().webpLossy.size() / 2)), false},
         {"WebP claiming 16383x16383",
-         bytes("n3.jpg", patchedAfter(formats().webpLossy, "\x9d\x01\x2a", 0, le16Pair(16383, 16383))), false},
+         bytes("n3.jpg", webpClaiming(formats().webpLossy, 16383, 16383)), false},
         {"WebP lossless claiming 16384x16384",
          bytes("n3.jpg", patchedAfter(formats().webpLossless, "VP8L", 5, QByteArray("\xFF\xFF\xFF\x0F", 4))), false},
         {"WebP lossless garbage after header", bytes("n3.jpg", garbageAfter(formats().webpLossless, 25)), false},

@@ -5,6 +5,7 @@
 #include "GameSession.h"
 #include "HostileFiles.h"
 #include "PictureEncoders.h"
+#include "PictureFixtures.h"
 #include "media/AudioPlayer.h"
 #include "media/WavDecoder.h"
 
@@ -38,7 +39,7 @@ QColor ownColour()
 
 QByteArray ownJpeg()
 {
-    return Hostile::encoded(ownColour(), "JPEG");
+    return Fixtures::solidFile(ownColour(), "JPEG");
 }
 
 PictureCase writes(const QString& name, const QByteArray& bytes, Shown shown)
@@ -61,21 +62,20 @@ std::vector<PictureCase> pictureCases()
     cases.push_back(writes(QStringLiteral("4 KB of zero bytes"), QByteArray(4096, '\0'), Shown::Fallback));
     cases.push_back(writes(QStringLiteral("random bytes"), Hostile::randomBytes(20000, 11), Shown::Fallback));
     cases.push_back(writes(QStringLiteral("text"), QByteArrayLiteral("not a picture\n"), Shown::Fallback));
-    cases.push_back(writes(QStringLiteral("PNG named .jpg"), Hostile::encoded(ownColour(), "PNG"), Shown::Itself));
-    cases.push_back(writes(QStringLiteral("GIF named .jpg"), Hostile::gif(ownColour()), Shown::Itself));
-    cases.push_back(writes(QStringLiteral("BMP named .jpg"), Hostile::encoded(ownColour(), "BMP"), Shown::Itself));
-    cases.push_back(writes(QStringLiteral("CMYK JPEG"), Hostile::cmykJpeg(ownColour()), Shown::Itself));
-    const QByteArray progressive = Hostile::encoded(ownColour(), "JPEG", {64, 64}, true);
+    cases.push_back(writes(QStringLiteral("PNG named .jpg"), Fixtures::solidFile(ownColour(), "PNG"), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("GIF named .jpg"), Fixtures::solidGif(ownColour()), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("BMP named .jpg"), Fixtures::solidFile(ownColour(), "BMP"), Shown::Itself));
+    cases.push_back(writes(QStringLiteral("CMYK JPEG"), Fixtures::cmykJpeg({32, 32}, ownColour(), 95), Shown::Itself));
+    const QByteArray progressive = Fixtures::solidFile(ownColour(), "JPEG", {64, 64}, true);
     cases.push_back(writes(QStringLiteral("progressive JPEG"), progressive, Shown::Itself));
     cases.push_back(writes(QStringLiteral("JPEG with bytes after its end"), jpeg + Hostile::randomBytes(5000, 3), Shown::Itself));
-    cases.push_back(writes(QStringLiteral("JPEG claiming 65535x65535"), Hostile::withFrameSize(jpeg, 65535, 65535), Shown::Fallback));
-    cases.push_back(writes(QStringLiteral("progressive JPEG with 5000 scans"), Hostile::withEmptyScans(progressive, 5000),
+    cases.push_back(writes(QStringLiteral("JPEG claiming 65535x65535"), Fixtures::withFrameSize(jpeg, 65535, 65535), Shown::Fallback));
+    cases.push_back(writes(QStringLiteral("progressive JPEG with 5000 scans"), Fixtures::withEmptyScans(progressive, 5000),
                            Shown::Fallback));
-    cases.push_back(writes(QStringLiteral("PNG claiming 65535x65535"), Hostile::pngHeader(65535, 65535), Shown::Fallback));
+    cases.push_back(writes(QStringLiteral("PNG claiming 65535x65535"), Fixtures::pngHeader(65535, 65535), Shown::Fallback));
     // The formats phones and browsers save, and a file that once held the
     // screen for seconds (test_pictures has the large ones).
-    QImage solid(96, 64, QImage::Format_RGB888);
-    solid.fill(ownColour());
+    const QImage solid = Fixtures::solid({96, 64}, ownColour());
     cases.push_back(writes(QStringLiteral("WebP named .jpg"), Encoders::webp(solid), Shown::Itself));
     cases.push_back(writes(QStringLiteral("HEIC named .jpg, turned"), Encoders::heif(solid, Encoders::HeifCodec::Hevc, 6),
                            Shown::Itself));
@@ -148,7 +148,7 @@ std::vector<SoundCase> soundCases()
         {QStringLiteral("zero bits"), bytes(Hostile::patched16(wav, 34, 0)), false},
         {QStringLiteral("block align 65535"), bytes(Hostile::patched16(wav, 32, 0xFFFF)), false},
         {QStringLiteral("not a WAV"), bytes(QByteArrayLiteral("RIFX....WAVEfmt not really")), false},
-        {QStringLiteral("a JPEG named .wav"), bytes(Hostile::encoded(Qt::red, "JPEG")), false},
+        {QStringLiteral("a JPEG named .wav"), bytes(Fixtures::solidFile(Qt::red, "JPEG")), false},
         {QStringLiteral("a FIFO"), Hostile::makeFifo, false},
         {QStringLiteral("a folder"), Hostile::makeDirectory, false},
         {QStringLiteral("a dangling link"), [](const QString& p) { return Hostile::makeSymlink(p + QStringLiteral(".gone"), p); },

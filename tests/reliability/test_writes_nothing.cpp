@@ -4,6 +4,7 @@
 // as before (every entry's type, size, mode and times). What appeared in the
 // home, runtime and temporary folders is listed.
 #include "HostileFiles.h"
+#include "PictureFixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -95,12 +96,12 @@ void makeProgramFolder(const QString& dir)
 {
     QDir root(dir);
     root.mkpath(QStringLiteral("img"));
-    Hostile::write(root.filePath(QStringLiteral("img/n.jpg")), Hostile::encoded(Qt::gray, "JPEG"));
+    Hostile::write(root.filePath(QStringLiteral("img/n.jpg")), Fixtures::solidFile(Qt::gray, "JPEG"));
     for (int folder = 1; folder <= 3; ++folder) {
         root.mkpath(QStringLiteral("img%1").arg(folder));
         for (int i = 0; i < 10; ++i)
             Hostile::write(root.filePath(QStringLiteral("img%1/n%2.jpg").arg(folder).arg(i)),
-                           Hostile::encoded(QColor::fromHsv(36 * i, 60 * folder, 220), "JPEG"));
+                           Fixtures::solidFile(QColor::fromHsv(36 * i, 60 * folder, 220), "JPEG"));
     }
     root.mkpath(QStringLiteral("sound"));
     for (const char* cue : {"start", "omo", "stop", "don", "fan"})

@@ -2,6 +2,7 @@
 // The five cue files as tone-coded fixtures: each cue its own frequency and
 // its own WAV layout, so a recording tells which cue sounded and every layout
 // is played through the real output at least once.
+#include "SoundFixtures.h"
 #include "WavWriter.h"
 #include "app/Module1.h"
 #include "media/Sound.h"
@@ -15,12 +16,12 @@ struct CueTone {
     const char* name;
     double hz;           // multiples of 50 Hz: bin centres of a 20 ms frame
     double seconds;
-    WavWriter::Format format;
+    wav::Format format;
 };
 
 inline const std::vector<CueTone>& cueTones()
 {
-    using namespace WavWriter;
+    using namespace wav;
     static const std::vector<CueTone> tones = {
         {CueFile::Start, "start", 500, 1.0, {Pcm, Pcm, 16, 1, 44100}},
         {CueFile::Omo, "omo", 300, 6.0, {Pcm, Pcm, 24, 2, 48000}},
@@ -38,8 +39,8 @@ inline bool writeCueFiles(const QString& appDir, double amplitude = 0.2)
         const QString path = appDir + Module1::NativePath(t.file);
         if (!QDir().mkpath(QFileInfo(path).path()))
             return false;
-        if (!WavWriter::writeFile(path, WavWriter::wav(t.format, WavWriter::tone(t.hz, t.seconds, t.format.rate,
-                                                                                 t.format.channels, amplitude))))
+        if (!wav::writeFile(path, wav::encode(t.format, SoundFixtures::tone(t.hz, t.seconds, t.format.rate,
+                                                                            t.format.channels, amplitude))))
             return false;
     }
     return true;

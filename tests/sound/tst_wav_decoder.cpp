@@ -2,6 +2,7 @@
 // not files at all.
 #include "media/AudioPlayer.h"
 #include "media/WavDecoder.h"
+#include "HostileFiles.h"
 #include "WavWriter.h"
 
 #include <QDir>
@@ -9,13 +10,9 @@
 #include <QtTest>
 #include <functional>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
-using namespace WavWriter;
+using namespace wav;
 using Maker = std::function<QString(const QString& dir)>;
-Q_DECLARE_METATYPE(WavWriter::Format)
+Q_DECLARE_METATYPE(wav::Format)
 Q_DECLARE_METATYPE(Maker)
 
 namespace {
@@ -49,8 +46,8 @@ QString describe(const Format& s)
 constexpr int BaseFrames = 100;
 const Format Base{Pcm, Pcm, 16, 1, 8000};
 QByteArray baseFmt() { return chunk("fmt ", fmtBody(Base)); }
-QByteArray baseData() { return encode(Base, ramp(BaseFrames, 1)); }
-QByteArray baseFile() { return wav(Base, ramp(BaseFrames, 1)); }
+QByteArray baseData() { return samples(Base, ramp(BaseFrames, 1)); }
+QByteArray baseFile() { return encode(Base, ramp(BaseFrames, 1)); }
 
 Maker file(const QByteArray& bytes)
 {
@@ -110,7 +107,7 @@ void TestWavDecoder::formats()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("ramp.wav"));
-    QVERIFY(writeFile(path, wav(fmt, ramp(frames, fmt.channels))));
+    QVERIFY(writeFile(path, encode(fmt, ramp(frames, fmt.channels))));
 
     DecodedSound sound;
     QString why;
@@ -152,7 +149,7 @@ void TestWavDecoder::floatValuesAreSanitized()
     for (int bits : {32, 64}) {
         const Format s{Float, Float, bits, 1, 44100};
         DecodedSound sound;
-        QVERIFY(Wav::Decode(wav(s, {0.5, stored, 0.5}), sound));
+        QVERIFY(Wav::Decode(encode(s, {0.5, stored, 0.5}), sound));
         QCOMPARE(sound.frameCount(), qint64(3));
         QCOMPARE(sound.data()[1], played);
     }
@@ -168,7 +165,7 @@ void TestWavDecoder::hostile_data()
     QTest::newRow("truncated in the samples") << file(whole.left(header + 60 * 2)) << 60;
     const Format stereo{Pcm, Pcm, 16, 2, 8000};
     QTest::newRow("truncated mid-frame")
-        << file(wav(stereo, ramp(BaseFrames, 2)).left(header + 50 * 4 + 3)) << 50;
+        << file(encode(stereo, ramp(BaseFrames, 2)).left(header + 50 * 4 + 3)) << 50;
     QTest::newRow("truncated in the format chunk") << file(whole.left(30)) << 0;
     QTest::newRow("truncated after the header") << file(whole.left(header)) << 0;
     QTest::newRow("RIFF size too large") << file(riff(baseFmt() + chunk("data", baseData()), 0xFFFFFFF0u)) << BaseFrames;
@@ -205,32 +202,27 @@ void TestWavDecoder::hostile_data()
     QTest::newRow("zero sample rate") << withFmt([](QByteArray& f) { f.replace(4, 4, QByteArray(4, '\0')); }) << 0;
     QTest::newRow("absurd sample rate") << withFmt([](QByteArray& f) { f.replace(4, 4, QByteArray(4, '\xFF')); }) << 0;
     QTest::newRow("compressed (ADPCM)") << withFmt([](QByteArray& f) { f[0] = 2; }) << 0;
-    QTest::newRow("16-bit float") << file(wav(Format{Float, Float, 16, 1, 8000}, ramp(10, 1))) << 0;
+    QTest::newRow("16-bit float") << file(encode(Format{Float, Float, 16, 1, 8000}, ramp(10, 1))) << 0;
     QTest::newRow("extensible with a compressed subformat")
-        << file(wav(Format{Extensible, 2, 16, 1, 8000}, ramp(10, 1))) << 0;
+        << file(encode(Format{Extensible, 2, 16, 1, 8000}, ramp(10, 1))) << 0;
     QByteArray foreign = fmtBody(Format{Extensible, Pcm, 16, 1, 8000});
     foreign.replace(24, 16, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10", 16));
     QTest::newRow("extensible with an unknown subformat GUID")
         << file(riff(chunk("fmt ", foreign) + chunk("data", baseData()))) << 0;
     QTest::newRow("over the size cap") << Maker([whole](const QString& dir) {
         const QString path = dir + QStringLiteral("/cue.wav");
-        QFile f(path);
         // Sparse: costs no disk space, still far too large to read.
-        if (!f.open(QIODevice::WriteOnly) || f.write(whole) != whole.size() || !f.resize(Wav::MaxFileBytes + 1))
-            return QString();
-        return path;
+        return Hostile::makeSparse(path, Wav::MaxFileBytes + 1, whole) ? path : QString();
     }) << 0;
     QTest::newRow("missing file") << Maker([](const QString& dir) { return dir + QStringLiteral("/none.wav"); }) << 0;
     QTest::newRow("directory named like the file") << Maker([](const QString& dir) {
         return QDir(dir).mkdir(QStringLiteral("cue.wav")) ? dir + QStringLiteral("/cue.wav") : QString();
     }) << 0;
-#ifdef Q_OS_UNIX
     // Opening a FIFO nobody writes to blocks unless done with care.
     QTest::newRow("FIFO named like the file") << Maker([](const QString& dir) {
         const QString path = dir + QStringLiteral("/cue.wav");
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+        return Hostile::makeFifo(path) ? path : QString();
     }) << 0;
-#endif
 }
 
 void TestWavDecoder::hostile()
