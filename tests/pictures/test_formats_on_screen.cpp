@@ -4,6 +4,7 @@
 // after a play show each picture's own colour, read back from the screen.
 #include "GameSession.h"
 #include "PictureEncoders.h"
+#include "WindowShot.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,13 +15,6 @@
 using namespace Module1;
 
 namespace {
-
-QImage grab(QWidget* window)
-{
-    QCoreApplication::processEvents();
-    QTest::qWait(150); // let the X server draw
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
 
 bool near(const QColor& a, const QColor& b)
 {
