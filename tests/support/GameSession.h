@@ -73,6 +73,16 @@ struct GameSession {
         return names;
     }
 
+    // For a _data table: a "screen" column with a row for each screen, named
+    // as visibleScreens() names it.
+    static void screenRows()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("menu") << QStringLiteral("メニュー");
+        QTest::newRow("settings") << QStringLiteral("設定");
+        QTest::newRow("slot") << QStringLiteral("スロット");
+    }
+
     static void click(QWidget* widget)
     {
         QTest::mouseClick(widget, Qt::LeftButton);
