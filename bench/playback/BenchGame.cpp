@@ -149,6 +149,23 @@ SlotForm& startOnSlotScreen(const QString& folder, bool silentPlayers)
     return slot;
 }
 
+namespace {
+
+QSize announcePhotos()
+{
+    printPlatform();
+    std::printf("writing ten 4000x3000 photo-like JPEGs...\n");
+    std::fflush(stdout);
+    return {4000, 3000};
+}
+
+} // namespace
+
+PhotoGame::PhotoGame(bool silentPlayers)
+    : folder_(announcePhotos()), slot_(startOnSlotScreen(folder_.path(), silentPlayers))
+{
+}
+
 void runEventLoop(int ms, const std::function<bool()>& stop)
 {
     // A real loop that sleeps between events, as the program's own exec() does.

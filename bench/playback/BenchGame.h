@@ -47,6 +47,19 @@ private:
 // silentPlayers: cue players that do nothing, instead of the real sound.
 SlotForm& startOnSlotScreen(const QString& folder, bool silentPlayers);
 
+// The usual start of a playback benchmark: the platform printed, a game
+// folder with ten 12-MP photo-like JPEGs in img1/, and the program on its
+// slot screen in it.
+class PhotoGame {
+public:
+    explicit PhotoGame(bool silentPlayers);
+    SlotForm& slot() { return slot_; }
+
+private:
+    PhotoFolder folder_;
+    SlotForm& slot_;
+};
+
 // Runs the event loop for `ms` milliseconds (or until stop() returns true).
 void runEventLoop(int ms, const std::function<bool()>& stop = {});
 

@@ -5,6 +5,7 @@
 // Each play spins for a moment, then すとっぷ; the first interval runs from
 // the stop to the first beat, the others from beat to beat, up to the
 // landing. Plays go on until the asked number of intervals is reached.
+#include "BenchArgs.h"
 #include "BenchGame.h"
 
 #include "app/Module1.h"
@@ -23,22 +24,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int wanted = 10;
     bool silent = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--intervals") && i + 1 < args.size()) {
-            wanted = std::max(1, args[++i].toInt());
-        } else if (args[i] == QStringLiteral("--silent")) {
-            silent = true;
-        } else {
-            std::fprintf(stderr, "usage: bench_countdown [--intervals N] [--silent]\n");
-            return 2;
-        }
-    }
-    printPlatform();
-    std::printf("writing ten 4000x3000 photo-like JPEGs...\n");
-    std::fflush(stdout);
-    PhotoFolder folder({4000, 3000});
-    SlotForm& slot = startOnSlotScreen(folder.path(), silent);
+    Args("bench_countdown [--intervals N] [--silent]")
+        .number("--intervals", wanted)
+        .flag("--silent", silent)
+        .parse(app.arguments());
+    PhotoGame game(silent);
+    SlotForm& slot = game.slot();
     TickLog log(slot);
 
     std::printf("\ncountdown of %d beats a play; deviation of each interval from 1000 ms\n", int(Module1::CountdownSteps));

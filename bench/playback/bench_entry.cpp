@@ -7,6 +7,7 @@
 //
 // Run it on an X server (scripts/with-xvfb). Moves alternate between the two
 // folders so that a change in the machine's load touches both alike.
+#include "BenchArgs.h"
 #include "BenchGame.h"
 
 #include "app/Module1.h"
@@ -68,15 +69,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     int runs = 9;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size()) {
-            runs = std::max(1, args[++i].toInt());
-        } else {
-            std::fprintf(stderr, "usage: bench_entry [--runs N]\n");
-            return 2;
-        }
-    }
+    Args("bench_entry [--runs N]").number("--runs", runs).parse(app.arguments());
     printPlatform();
     QApplication::setQuitOnLastWindowClosed(false);
     forms::installLook();

@@ -6,6 +6,7 @@
 // RSS and its peak come from /proc/self/status (VmRSS, VmHWM); the peak is
 // reset once the slot screen is up, so that writing the test pictures (a
 // 4000x3000 image in memory) does not count.
+#include "BenchArgs.h"
 #include "BenchGame.h"
 
 #include "roulette/SlotForm.h"
@@ -36,22 +37,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int ticks = 10000;
     bool silent = false;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--ticks") && i + 1 < args.size()) {
-            ticks = std::max(200, args[++i].toInt());
-        } else if (args[i] == QStringLiteral("--silent")) {
-            silent = true;
-        } else {
-            std::fprintf(stderr, "usage: bench_memory [--ticks N (at least 200)] [--silent]\n");
-            return 2;
-        }
-    }
-    printPlatform();
-    std::printf("writing ten 4000x3000 photo-like JPEGs...\n");
-    std::fflush(stdout);
-    PhotoFolder folder({4000, 3000});
-    SlotForm& slot = startOnSlotScreen(folder.path(), silent);
+    Args("bench_memory [--ticks N (at least 200)] [--silent]")
+        .number("--ticks", ticks, 200)
+        .flag("--silent", silent)
+        .parse(app.arguments());
+    PhotoGame game(silent);
+    SlotForm& slot = game.slot();
     resetPeak();
     const qint64 shownKb = statusKb("VmRSS:");
 

@@ -9,6 +9,7 @@
 // has not painted just before. Tick times come from a wrapper around the
 // tick handler (see TickLog). Writes every interval to a CSV file and draws
 // them over time into a PNG.
+#include "BenchArgs.h"
 #include "BenchGame.h"
 #include "PictureEncoders.h"
 
@@ -46,39 +47,18 @@ struct Options {
 Options parse(const QStringList& args)
 {
     Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString value = args.value(i + 1);
-        if (a == QStringLiteral("--runs")) {
-            o.runs = std::max(1, value.toInt());
-            ++i;
-        } else if (a == QStringLiteral("--seconds")) {
-            o.seconds = std::max(1, value.toInt());
-            ++i;
-        } else if (a == QStringLiteral("--csv")) {
-            o.csv = value;
-            ++i;
-        } else if (a == QStringLiteral("--plot")) {
-            o.plot = value;
-            ++i;
-        } else if (a == QStringLiteral("--silent")) {
-            o.silent = true;
-        } else if (a == QStringLiteral("--format") && QStringList{"jpeg", "heic", "webp"}.contains(value)) {
-            o.format = value;
-            ++i;
-        } else if (a == QStringLiteral("--megapixels")) {
-            o.megapixels = value.toInt();
-            ++i;
-        } else if (a == QStringLiteral("--progressive")) {
-            o.progressive = true;
-        } else if (a == QStringLiteral("--fullscreen")) {
-            o.fullScreen = true;
-        } else {
-            std::fprintf(stderr, "usage: bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n"
-                                 "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|heic|webp] [--fullscreen]\n");
-            std::exit(2);
-        }
-    }
+    Args("bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n"
+         "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|heic|webp] [--fullscreen]")
+        .number("--runs", o.runs)
+        .number("--seconds", o.seconds)
+        .text("--csv", o.csv)
+        .text("--plot", o.plot)
+        .flag("--silent", o.silent)
+        .text("--format", o.format, {QStringLiteral("jpeg"), QStringLiteral("heic"), QStringLiteral("webp")})
+        .number("--megapixels", o.megapixels)
+        .flag("--progressive", o.progressive)
+        .flag("--fullscreen", o.fullScreen)
+        .parse(args);
     return o;
 }
 

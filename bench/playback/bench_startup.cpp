@@ -13,6 +13,7 @@
 // shipped pictures. --photos copies it into a temporary folder whose img1/
 // holds ten 12-MP photo-like JPEGs: the settings screen loads their previews
 // at start-up.
+#include "BenchArgs.h"
 #include "BenchGame.h"
 
 #include <QCoreApplication>
@@ -214,19 +215,11 @@ int main(int argc, char** argv)
     int runs = 11;
     bool photos = false;
     QString exe = QStringLiteral(POKO_EXECUTABLE);
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size()) {
-            runs = std::max(1, args[++i].toInt());
-        } else if (args[i] == QStringLiteral("--exe") && i + 1 < args.size()) {
-            exe = args[++i];
-        } else if (args[i] == QStringLiteral("--photos")) {
-            photos = true;
-        } else {
-            std::fprintf(stderr, "usage: bench_startup [--runs N] [--exe PATH] [--photos]\n");
-            return 2;
-        }
-    }
+    bench::Args("bench_startup [--runs N] [--exe PATH] [--photos]")
+        .number("--runs", runs)
+        .text("--exe", exe)
+        .flag("--photos", photos)
+        .parse(app.arguments());
     if (!QFileInfo(exe).isExecutable()) {
         std::fprintf(stderr, "no executable at %s\n", qPrintable(exe));
         return 2;

@@ -66,48 +66,61 @@ private:
     std::unique_ptr<MciPlayer> m_inner;
 };
 
-class SoundEffectPlayer final : public MciPlayer {
+// One of Qt's ready-made players behind the cue steps: Open loads the file
+// (and says whether it could), Play plays it, Close stops it.
+class QtReadyPlayer : public MciPlayer {
 public:
-    explicit SoundEffectPlayer(const QAudioDevice& device) { m_effect.setAudioDevice(device); }
     void setFileName(const QString& path) override { m_path = path; }
     bool command(const QString& name) override
     {
-        if (name == QLatin1String("Open")) {
-            m_effect.setSource(QUrl::fromLocalFile(m_path));
-            return waitFor([&] { return m_effect.status() != QSoundEffect::Loading; }, 3000)
-                && m_effect.status() == QSoundEffect::Ready;
-        }
+        if (name == QLatin1String("Open"))
+            return load(QUrl::fromLocalFile(m_path));
         if (name == QLatin1String("Play"))
-            m_effect.play();
+            play();
         if (name == QLatin1String("Close"))
-            m_effect.stop();
+            stop();
         return true;
     }
 
+protected:
+    virtual bool load(const QUrl& file) = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+
 private:
     QString m_path;
+};
+
+class SoundEffectPlayer final : public QtReadyPlayer {
+public:
+    explicit SoundEffectPlayer(const QAudioDevice& device) { m_effect.setAudioDevice(device); }
+
+private:
+    bool load(const QUrl& file) override
+    {
+        m_effect.setSource(file);
+        return waitFor([&] { return m_effect.status() != QSoundEffect::Loading; }, 3000)
+            && m_effect.status() == QSoundEffect::Ready;
+    }
+    void play() override { m_effect.play(); }
+    void stop() override { m_effect.stop(); }
+
     QSoundEffect m_effect;
 };
 
-class MediaPlayerPlayer final : public MciPlayer {
+class MediaPlayerPlayer final : public QtReadyPlayer {
 public:
     explicit MediaPlayerPlayer(const QAudioDevice& device) : m_output(device) { m_player.setAudioOutput(&m_output); }
-    void setFileName(const QString& path) override { m_path = path; }
-    bool command(const QString& name) override
-    {
-        if (name == QLatin1String("Open")) {
-            m_player.setSource(QUrl::fromLocalFile(m_path));
-            return waitFor([&] { return m_player.mediaStatus() == QMediaPlayer::LoadedMedia; }, 3000);
-        }
-        if (name == QLatin1String("Play"))
-            m_player.play();
-        if (name == QLatin1String("Close"))
-            m_player.stop();
-        return true;
-    }
 
 private:
-    QString m_path;
+    bool load(const QUrl& file) override
+    {
+        m_player.setSource(file);
+        return waitFor([&] { return m_player.mediaStatus() == QMediaPlayer::LoadedMedia; }, 3000);
+    }
+    void play() override { m_player.play(); }
+    void stop() override { m_player.stop(); }
+
     QAudioOutput m_output;
     QMediaPlayer m_player;
 };

@@ -3,12 +3,12 @@
 // unload in the middle of a decode leaves nothing running, and screen loads
 // read each file once and fill every box with its own picture.
 #include "GameSession.h"
+#include "LetGoOnceBegun.h"
 
 #include <QSemaphore>
 #include <QTest>
 
 #include <atomic>
-#include <thread>
 
 using namespace Module1;
 
@@ -204,13 +204,8 @@ void TestDecodeAheadScreens::unloadInTheMiddleOfADecode()
     loader.entered.acquire();
     // The decode is let go only once the unload has begun: an unload that
     // did not wait for it would return while it still runs.
-    std::atomic<bool> unloading{false};
-    std::thread letGo([&] {
-        while (!unloading.load())
-            std::this_thread::yield();
-        loader.release.release();
-    });
-    unloading = true;
+    LetGoOnceBegun letGo(loader.release);
+    letGo.begin(); // the unload
     QTest::mouseClick(toMenu ? slot->Command3 : slot->Command4, Qt::LeftButton);
     const int runningAfter = loader.running.load();
     letGo.join();

@@ -360,10 +360,7 @@ void TestLayout::captionsShowWhole()
 
 void TestLayout::captionsRenderInJapaneseFonts_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("menu") << "メニュー";
-    QTest::newRow("settings") << "設定";
-    QTest::newRow("slot") << "スロット";
+    GameSession::screenRows();
 }
 
 void TestLayout::captionsRenderInJapaneseFonts()

@@ -202,10 +202,7 @@ void TestScreens::leavingMidSpinEndsThePlay()
 
 void TestScreens::closeBoxDoesNothing_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::newRow("menu") << "メニュー";
-    QTest::newRow("settings") << "設定";
-    QTest::newRow("slot") << "スロット";
+    GameSession::screenRows();
 }
 
 void TestScreens::closeBoxDoesNothing()

@@ -2,6 +2,8 @@
 // play, checked pixel by pixel at sample points, and screenshots of the
 // three screens with the shipped pictures for the README.
 #include "GameSession.h"
+#include "PlayToEnd.h"
+#include "WindowShot.h"
 #include "forms/Twips.h"
 #include "forms/VbColor.h"
 
@@ -13,13 +15,6 @@ using namespace Module1;
 
 namespace {
 
-QImage grab(QWidget* window)
-{
-    QCoreApplication::processEvents();
-    QTest::qWait(150); // let the X server draw
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
-
 QColor at(const QImage& shot, int xTwips, int yTwips)
 {
     return shot.pixelColor(forms::px(xTwips), forms::px(yTwips));
@@ -28,16 +23,6 @@ QColor at(const QImage& shot, int xTwips, int yTwips)
 bool near(const QColor& a, const QColor& b, int tolerance = 30)
 {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-void finishPlay(SlotForm& slot)
-{
-    slot.Command1_Click();
-    for (int i = 0; i < 4; ++i)
-        slot.Timer1_Timer();
-    slot.Command2_Click();
-    for (int i = 0; i < CountdownSteps; ++i)
-        slot.Timer1_Timer();
 }
 
 } // namespace
@@ -63,7 +48,7 @@ void TestScreenshots::slotAfterFinishedPlay()
     SlotForm& slot = game.slot();
     QVERIFY(QTest::qWaitForWindowExposed(&slot));
     game.click(&slot.Image5(6));
-    finishPlay(slot);
+    playToEnd(slot, 4);
     const QImage shot = grab(&slot);
     QCOMPARE(shot.size(), QSize(970, 710));
     struct Sample {
@@ -113,7 +98,7 @@ void TestScreenshots::screensForTheReadme()
     SlotForm& slot = game.slot();
     QVERIFY(QTest::qWaitForWindowExposed(&slot));
     game.click(&slot.Image5(2));
-    finishPlay(slot);
+    playToEnd(slot, 4);
     QVERIFY(grab(&slot).save(QStringLiteral(POKO_SCREENSHOT_DIR "/slot.png")));
 }
 

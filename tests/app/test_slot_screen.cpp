@@ -1,5 +1,6 @@
 // The slot screen's load and preview clicks on its real window.
 #include "GameSession.h"
+#include "PlayToEnd.h"
 
 #include <QTest>
 
@@ -23,15 +24,6 @@ bool decorationsVisible(SlotForm& slot, bool visible)
 void enterSlot(GameSession& game)
 {
     game.click(game.menu().Command1);
-}
-
-void finishPlay(SlotForm& slot)
-{
-    slot.Command1_Click();
-    slot.Timer1_Timer();
-    slot.Command2_Click();
-    for (int i = 0; i < CountdownSteps; ++i)
-        slot.Timer1_Timer();
 }
 
 } // namespace
@@ -107,7 +99,7 @@ void TestSlotScreen::thumbnailClickPreviews()
         game.folder.remove(QStringLiteral("img1/n%1.jpg").arg(index));
     enterSlot(game);
     SlotForm& slot = game.slot();
-    finishPlay(slot); // the corners are filled
+    playToEnd(slot, 1); // the corners are filled
     PutPicture(*slot.Image1, FallbackPicture()); // a known picture before the click
     game.click(&slot.Image2(index));
     QCOMPARE(shown(*slot.Image1), big);
@@ -130,8 +122,7 @@ void TestSlotScreen::topRowClickChoosesCorners()
     slot.Command1_Click();
     QVERIFY(decorationsVisible(slot, true)); // the start shows them again
     slot.Command2_Click();
-    for (int i = 0; i < CountdownSteps; ++i)
-        slot.Timer1_Timer();
+    tickToLanding(slot);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(shown(slot.Image3(i)), QStringLiteral("img2/n7"));
     QVERIFY(game.loads.filter("img2/").isEmpty()); // copied, not read again
@@ -147,8 +138,7 @@ void TestSlotScreen::topRowClickDuringCountdown()
     slot.Timer1_Timer();
     game.click(&slot.Image5(4));
     QCOMPARE(slot.play().PlayState, qint16(CountingDown));
-    for (int i = 1; i < CountdownSteps; ++i)
-        slot.Timer1_Timer();
+    tickToLanding(slot);
     QCOMPARE(slot.play().PlayState, qint16(Idle));
     QCOMPARE(shown(*slot.Image1), QStringLiteral("img1/n%1").arg(TargetIndex));
     for (int i = 0; i < 4; ++i)
@@ -174,7 +164,7 @@ void TestSlotScreen::reenteringStartsAfresh()
     GameSession game;
     enterSlot(game);
     game.click(&game.slot().Image5(3));
-    finishPlay(game.slot());
+    playToEnd(game.slot(), 1);
     game.click(game.slot().Command4); // 設定
     game.click(game.settings().Command1); // もどる: loaded afresh
     SlotForm& slot = game.slot();

@@ -3,6 +3,7 @@
 // one display, stale decodes never shown, nothing running after a drop, a
 // stop or the end of a PicturesAhead.
 #include "FakePictureHolder.h"
+#include "LetGoOnceBegun.h"
 #include "media/DecodePool.h"
 #include "media/PicturesAhead.h"
 
@@ -215,13 +216,8 @@ void TestDecodeAhead::endingWaitsForTheDecodeUnderWay()
         ahead->expect(box, QStringLiteral("/p/slow.jpg"));
         ahead->expect(box, QStringLiteral("/p/queued.jpg"));
         loader.entered.acquire();
-        std::atomic<bool> ending{false};
-        std::thread letGo([&] {
-            while (!ending.load())
-                std::this_thread::yield();
-            loader.release.release();
-        });
-        ending = true;
+        LetGoOnceBegun letGo(loader.release);
+        letGo.begin(); // the drop or the end
         if (byDrop)
             ahead->drop();
         else

@@ -5,6 +5,7 @@
 #include "GameSession.h"
 #include "PictureEncoders.h"
 #include "PictureFixtures.h"
+#include "WindowShot.h"
 
 #include <QDir>
 #include <QScreen>
@@ -14,13 +15,6 @@
 using namespace Module1;
 
 namespace {
-
-QImage grab(QWidget* window)
-{
-    QCoreApplication::processEvents();
-    QTest::qWait(150); // let the X server draw
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
 
 bool near(const QColor& a, const QColor& b)
 {

@@ -10,6 +10,7 @@
 #include "roulette/SlotForm.h"
 #include "settings/SettingsForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -39,6 +40,14 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// A click that moves to another screen, once the move has settled.
+void clickThrough(QAbstractButton* button, const char* reached)
+{
+    button->click();
+    settle();
+    step(reached);
+}
+
 void play()
 {
     SlotForm& slot = Screens::slot().get();
@@ -53,17 +62,13 @@ void play()
 void script()
 {
     step("menu");
-    Screens::menu()->Command1->click();
-    settle();
-    step("slot");
+    clickThrough(Screens::menu()->Command1, "slot");
     play();
     step("played");
     Screens::slot()->Image2_Click(3);
     Screens::slot()->Image5_Click(2);
     step("previews");
-    Screens::slot()->Command4->click();
-    settle();
-    step("settings");
+    clickThrough(Screens::slot()->Command4, "settings");
     SettingsForm& settings = Screens::settings().get();
     const char* typed[] = {"1", "8", "3", "3"};
     for (int i = 0; i < 4; ++i)
@@ -73,23 +78,13 @@ void script()
     settings.Command2(1).click();
     settings.Check1(2).click();
     step("folder and erase");
-    settings.Command1->click();
-    settle();
-    step("slot again");
+    clickThrough(settings.Command1, "slot again");
     play();
     step("played again");
-    Screens::slot()->Command3->click();
-    settle();
-    step("menu again");
-    Screens::menu()->Command3->click();
-    settle();
-    step("settings from menu");
-    Screens::settings()->Command1->click();
-    settle();
-    step("slot from settings");
-    Screens::slot()->Command3->click();
-    settle();
-    step("end");
+    clickThrough(Screens::slot()->Command3, "menu again");
+    clickThrough(Screens::menu()->Command3, "settings from menu");
+    clickThrough(Screens::settings()->Command1, "slot from settings");
+    clickThrough(Screens::slot()->Command3, "end");
     Screens::menu()->Command2->click(); // 終了: the process ends here
     step("still running after the end");
 }

@@ -6,6 +6,7 @@
 #include "HostileFiles.h"
 #include "PictureEncoders.h"
 #include "PictureFixtures.h"
+#include "PlayToEnd.h"
 #include "media/AudioPlayer.h"
 #include "media/WavDecoder.h"
 
@@ -170,6 +171,15 @@ QString shown(const PictureHolder& box)
     return GameFolder::identify(box.picture());
 }
 
+// One row a case, by its name; the test takes the case by its place.
+template <typename Case>
+void caseRows(const std::vector<Case>& cases)
+{
+    QTest::addColumn<int>("which");
+    for (size_t i = 0; i < cases.size(); ++i)
+        QTest::newRow(qPrintable(cases[i].name)) << int(i);
+}
+
 // Runs one handler call and fails the test when it took too long.
 #define TIMED(call)                                                                                   \
     do {                                                                                              \
@@ -219,22 +229,25 @@ void TestHostileFiles::playThrough(GameSession& game, const std::function<QStrin
     for (int i = RangeFirst; i <= RangeLast; ++i)
         QCOMPARE(shown(slot.Image2(i)), expect(i));
 
-    TIMED(slot.Command1_Click());
-    QCOMPARE(slot.play().PlayState, qint16(Spinning));
     // Two rounds of the range, so every picture is shown at least twice.
-    for (int k = 0; k < 2 * (RangeLast - RangeFirst + 1); ++k) {
-        const qint16 index = SpinIndex;
-        TIMED(slot.Timer1_Timer());
-        QCOMPARE(shown(*slot.Image1), expect(index));
-    }
-    TIMED(slot.Command2_Click());
-    QCOMPARE(slot.play().PlayState, qint16(CountingDown));
-    for (int k = 0; k < CountdownSteps && slot.play().PlayState == CountingDown; ++k) {
-        const qint16 index = slot.play().CountdownLeft == CountdownSteps ? -1 : slot.play().CountdownIndex;
-        TIMED(slot.Timer1_Timer());
-        if (index >= 0)
-            QCOMPARE(shown(*slot.Image1), expect(index));
-    }
+    playToEnd(slot, 2 * (RangeLast - RangeFirst + 1), PlayInput::Buttons,
+              [&](PlayStep step, const std::function<void()>& handler) {
+                  // What the tick is to show in the large picture (before the
+                  // countdown's first tick, where it lands is not known yet).
+                  const Play& play = slot.play();
+                  const qint16 index = step == PlayStep::SpinTick ? SpinIndex
+                      : step == PlayStep::CountdownTick && play.CountdownLeft != CountdownSteps ? play.CountdownIndex
+                                                                                                 : -1;
+                  TIMED(handler());
+                  if (step == PlayStep::Start)
+                      QCOMPARE(play.PlayState, qint16(Spinning));
+                  else if (step == PlayStep::Stop)
+                      QCOMPARE(play.PlayState, qint16(CountingDown));
+                  else if (index >= 0)
+                      QCOMPARE(shown(*slot.Image1), expect(index));
+              });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(slot.play().PlayState, qint16(Idle));
     QCOMPARE(slot.play().CountdownLeft, CountdownSteps);
     QVERIFY(!slot.Timer1->isRunning());
@@ -245,10 +258,7 @@ void TestHostileFiles::playThrough(GameSession& game, const std::function<QStrin
 
 void TestHostileFiles::pictures_data()
 {
-    QTest::addColumn<int>("which");
-    const auto cases = pictureCases();
-    for (size_t i = 0; i < cases.size(); ++i)
-        QTest::newRow(qPrintable(cases[i].name)) << int(i);
+    caseRows(pictureCases());
 }
 
 void TestHostileFiles::pictures()
@@ -267,10 +277,7 @@ void TestHostileFiles::pictures()
 
 void TestHostileFiles::sounds_data()
 {
-    QTest::addColumn<int>("which");
-    const auto cases = soundCases();
-    for (size_t i = 0; i < cases.size(); ++i)
-        QTest::newRow(qPrintable(cases[i].name)) << int(i);
+    caseRows(soundCases());
 }
 
 void TestHostileFiles::sounds()
@@ -290,12 +297,7 @@ void TestHostileFiles::sounds()
 
     // A second play straight after, on the same players.
     SlotForm& slot = game.slot();
-    TIMED(slot.Image1_Click());
-    for (int k = 0; k < 3; ++k)
-        TIMED(slot.Timer1_Timer());
-    TIMED(slot.Image1_Click());
-    for (int k = 0; k < CountdownSteps; ++k)
-        TIMED(slot.Timer1_Timer());
+    playToEnd(slot, 3, PlayInput::BigPicture, [&](PlayStep, const std::function<void()>& handler) { TIMED(handler()); });
     QCOMPARE(slot.play().PlayState, qint16(Idle));
 
     // The player's own verdict on the file.

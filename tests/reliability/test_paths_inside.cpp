@@ -3,6 +3,7 @@
 // slot screen's load and a whole play, each path the loader was handed is
 // checked.
 #include "GameSession.h"
+#include "PlayToEnd.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -82,12 +83,7 @@ void TestPathsInside::typedTexts()
     QCOMPARE(game.visibleScreens(), QStringList{QStringLiteral("スロット")});
 
     SlotForm& slot = game.slot();
-    slot.Command1_Click();
-    for (int k = 0; k <= RangeLast - RangeFirst; ++k)
-        slot.Timer1_Timer();
-    slot.Command2_Click();
-    for (int k = 0; k < CountdownSteps; ++k)
-        slot.Timer1_Timer();
+    playToEnd(slot, RangeLast - RangeFirst + 1);
     QCOMPARE(slot.play().PlayState, qint16(Idle));
     for (int i = 0; i < 10; ++i) {
         slot.Image2_Click(i);

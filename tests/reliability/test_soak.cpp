@@ -3,6 +3,7 @@
 // stray inputs in every phase and every invariant checked at every tick.
 #include "FakeSlot.h"
 #include "PictureStubs.h"
+#include "RandomPicks.h"
 #include "app/Module1.h"
 #include "roulette/Countdown.h"
 #include "roulette/Play.h"
@@ -29,16 +30,11 @@ struct Counts {
 
 } // namespace
 
-class TestSoak : public QObject {
+class TestSoak : public QObject, private RandomPicks {
     Q_OBJECT
 private slots:
     void plays_data();
     void plays();
-
-private:
-    std::mt19937 rng;
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
 };
 
 void TestSoak::plays_data()
@@ -100,6 +96,16 @@ void TestSoak::plays()
             else play.keyPress(qint16('1' + pick(0, 2)));
         }
     };
+    // One of the four inputs that start (or stop) a spin, at random: the
+    // button, the large picture, the button's own key, or 3, which does both.
+    auto startOrStop = [&](void (Play::*button)(), char key) {
+        switch (pick(0, 3)) {
+        case 0: (play.*button)(); break;
+        case 1: play.bigPictureClick(); break;
+        case 2: play.keyPress(key); break;
+        default: play.keyPress('3'); break;
+        }
+    };
 
     for (int p = 0; p < count;) {
         // New settings, as applied on the settings screen, then a fresh
@@ -133,12 +139,7 @@ void TestSoak::plays()
                 QCOMPARE(SpinIndex, before);
             }
 
-            switch (pick(0, 3)) {
-            case 0: play.startButton(); break;
-            case 1: play.bigPictureClick(); break;
-            case 2: play.keyPress('1'); break;
-            default: play.keyPress('3'); break;
-            }
+            startOrStop(&Play::startButton, '1');
             QCOMPARE(play.PlayState, qint16(Spinning));
             const qint16 target = TargetIndex;
             QVERIFY2(inRange(target), qPrintable(QStringLiteral("play %1: target %2 outside %3..%4").arg(p).arg(target).arg(RangeFirst).arg(RangeLast)));
@@ -161,12 +162,7 @@ void TestSoak::plays()
                 }
             }
 
-            switch (pick(0, 3)) {
-            case 0: play.stopButton(); break;
-            case 1: play.bigPictureClick(); break;
-            case 2: play.keyPress('2'); break;
-            default: play.keyPress('3'); break;
-            }
+            startOrStop(&Play::stopButton, '2');
             QCOMPARE(play.PlayState, qint16(CountingDown));
             QCOMPARE(play.CountdownLeft, CountdownSteps);
 

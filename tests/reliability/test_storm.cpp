@@ -6,6 +6,7 @@
 // and the applied range keeps a drawable picture.
 #include "GameSession.h"
 #include "ModalCloser.h"
+#include "RandomPicks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,16 +30,13 @@ const QStringList HostileTexts = {
 
 } // namespace
 
-class TestStorm : public QObject {
+class TestStorm : public QObject, private RandomPicks {
     Q_OBJECT
 private slots:
     void storm_data();
     void storm();
 
 private:
-    std::mt19937 rng;
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
-    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
     QString randomText();
     // The widgets a player could click on the screen that shows.
     QList<QWidget*> clickable();

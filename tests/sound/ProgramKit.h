@@ -4,6 +4,8 @@
 // what the end and sound-server tests need. Nothing here touches the shared
 // sound server or display: every server is started, killed, paused and
 // restarted privately.
+#include "PulseKit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,22 +37,7 @@ inline void sleepMs(int ms)
     QThread::msleep(ulong(ms));
 }
 
-// Output of a short helper run (xdotool, pactl); nothing when it failed.
-inline std::optional<QByteArray> run(const QString& program, const QStringList& args,
-                                     const QProcessEnvironment& env, int timeoutMs = 5000)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForStarted(timeoutMs) || !p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return p.readAllStandardOutput();
-}
+using PulseKit::run;
 
 // A PulseAudio server of our own with one null sink, its default output.
 class PrivatePulse {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -27,11 +28,15 @@ inline qint64 nowNs()
     return clock.nsecsElapsed();
 }
 
-// pactl's output, or nothing when pactl is missing, fails or hangs.
-inline std::optional<QByteArray> pactl(const QStringList& args, int timeoutMs = 5000)
+// Output of a short helper run (pactl, xdotool); nothing when the helper is
+// missing, fails or hangs.
+inline std::optional<QByteArray> run(const QString& program, const QStringList& args,
+                                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                                     int timeoutMs = 5000)
 {
     QProcess p;
-    p.start(QStringLiteral("pactl"), args);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
     if (!p.waitForStarted(timeoutMs) || !p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(1000);
@@ -40,6 +45,12 @@ inline std::optional<QByteArray> pactl(const QStringList& args, int timeoutMs = 
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return p.readAllStandardOutput();
+}
+
+// pactl's output on the default sound server.
+inline std::optional<QByteArray> pactl(const QStringList& args, int timeoutMs = 5000)
+{
+    return run(QStringLiteral("pactl"), args, QProcessEnvironment::systemEnvironment(), timeoutMs);
 }
 
 inline bool serverReachable()

@@ -9,6 +9,7 @@
 
 #include <QStandardPaths>
 #include <QtTest>
+#include <optional>
 
 using namespace ProgramKit;
 
@@ -48,33 +49,8 @@ double toneHz(const char* name)
     return 0;
 }
 
-} // namespace
-
-class TestProgramEnd : public QObject {
-    Q_OBJECT
-private slots:
-    void initTestCase();
-    void endings_data();
-    void endings();
-    void soundServerFaults_data();
-    void soundServerFaults();
-
-private:
-    // Starts the game (tone-coded cues in its sound folder) and a spin.
-    bool startSpin(Game& game, PrivateX& x, qulonglong* slotWindow = nullptr);
-    // おしまい then 終了: the play is over and the program still answers.
-    void backToMenuAndEnd(Game& game, qulonglong slot);
-};
-
-void TestProgramEnd::initTestCase()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "pulseaudio", "pactl", "parec"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/packages.txt)").arg(QLatin1String(tool))));
-    QVERIFY2(QFile::exists(QStringLiteral(POKO_PORTABLE_DIR "/pokopoko")), "the portable folder is not laid out");
-}
-
-bool TestProgramEnd::startSpin(Game& game, PrivateX& x, qulonglong* slotWindow)
+// Starts the game (tone-coded cues in its sound folder) and a spin.
+bool startSpin(Game& game, PrivateX& x, qulonglong* slotWindow)
 {
     if (!writeCueFiles(game.folder()) || !game.start())
         return false;
@@ -118,6 +94,54 @@ bool TestProgramEnd::startSpin(Game& game, PrivateX& x, qulonglong* slotWindow)
     return true;
 }
 
+// A copy of the game on an X server of its own, playing through `pulse`,
+// with a spin started.
+struct SpinningCopy {
+    PrivateX x;
+    std::optional<Game> game;
+    qulonglong slot = 0;
+
+    // startingPulse: the sound server is started first (else it is already
+    // running, or left absent on purpose). What went wrong, or nothing.
+    QString start(PrivatePulse& pulse, bool startingPulse)
+    {
+        if (startingPulse && !pulse.start())
+            return QStringLiteral("a private PulseAudio server did not start");
+        if (!x.start())
+            return QStringLiteral("a private X server did not start");
+        QProcessEnvironment env = pulse.clientEnv();
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        game.emplace(QStringLiteral(POKO_PORTABLE_DIR), env);
+        if (!startSpin(*game, x, &slot))
+            return QStringLiteral("could not start a spin");
+        return {};
+    }
+};
+
+} // namespace
+
+class TestProgramEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void endings_data();
+    void endings();
+    void soundServerFaults_data();
+    void soundServerFaults();
+
+private:
+    // おしまい then 終了: the play is over and the program still answers.
+    void backToMenuAndEnd(Game& game, qulonglong slot);
+};
+
+void TestProgramEnd::initTestCase()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "pulseaudio", "pactl", "parec"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/packages.txt)").arg(QLatin1String(tool))));
+    QVERIFY2(QFile::exists(QStringLiteral(POKO_PORTABLE_DIR "/pokopoko")), "the portable folder is not laid out");
+}
+
 void TestProgramEnd::backToMenuAndEnd(Game& game, qulonglong slot)
 {
     QVERIFY2(game.click(slot, SlotBack),
@@ -148,17 +172,13 @@ void TestProgramEnd::endings()
     QFETCH(QString, how);
     for (int round = 0; round < rounds(); ++round) {
         PrivatePulse pulse;
-        QVERIFY2(pulse.start(), "a private PulseAudio server did not start");
-        PrivateX x;
-        QVERIFY2(x.start(), "a private X server did not start");
-        QProcessEnvironment env = pulse.clientEnv();
-        env.insert(QStringLiteral("DISPLAY"), x.display());
-        Game game(QStringLiteral(POKO_PORTABLE_DIR), env);
-        qulonglong slot = 0;
-        QVERIFY2(startSpin(game, x, &slot), "could not start a spin");
+        SpinningCopy copy;
+        const QString failed = copy.start(pulse, true);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        Game& game = *copy.game;
 
         if (how == QStringLiteral("終了")) {
-            backToMenuAndEnd(game, slot);
+            backToMenuAndEnd(game, copy.slot);
         } else if (how.startsWith(QStringLiteral("SIG"))) {
             const int sig = how == QStringLiteral("SIGTERM") ? SIGTERM : how == QStringLiteral("SIGINT") ? SIGINT : SIGHUP;
             game.signal(sig);
@@ -167,23 +187,19 @@ void TestProgramEnd::endings()
             QVERIFY(game.crashed());
             QCOMPARE(game.code(), sig);
         } else if (how == QStringLiteral("X server gone")) {
-            x.kill();
+            copy.x.kill();
             QVERIFY2(game.waitForEnd(10000), "the program hangs after its X server went away");
             QVERIFY2(!game.crashed(), qPrintable(QStringLiteral("killed by signal %1").arg(game.code())));
             QCOMPARE(game.code(), 1);
         } else {
             // The second copy on a display of its own (its windows never
             // cover the first's), playing on the same sound server.
-            PrivateX x2;
-            QVERIFY2(x2.start(), "a second private X server did not start");
-            QProcessEnvironment env2 = env;
-            env2.insert(QStringLiteral("DISPLAY"), x2.display());
-            Game second(QStringLiteral(POKO_PORTABLE_DIR), env2);
-            qulonglong slot2 = 0;
-            QVERIFY2(startSpin(second, x2, &slot2), "the second copy could not start a spin");
-            backToMenuAndEnd(second, slot2);
-            QVERIFY2(lineCount(stderrLines(second)) <= 1, qPrintable(stderrLines(second)));
-            backToMenuAndEnd(game, slot);
+            SpinningCopy second;
+            const QString secondFailed = second.start(pulse, false);
+            QVERIFY2(secondFailed.isEmpty(), qPrintable(QStringLiteral("the second copy: ") + secondFailed));
+            backToMenuAndEnd(*second.game, second.slot);
+            QVERIFY2(lineCount(stderrLines(*second.game)) <= 1, qPrintable(stderrLines(*second.game)));
+            backToMenuAndEnd(game, copy.slot);
         }
         QVERIFY2(lineCount(stderrLines(game)) <= 1, qPrintable(stderrLines(game)));
     }
@@ -205,15 +221,10 @@ void TestProgramEnd::soundServerFaults()
     QFETCH(bool, soundsAfter);
     for (int round = 0; round < rounds(); ++round) {
         PrivatePulse pulse;
-        if (fault != QLatin1String("absent"))
-            QVERIFY2(pulse.start(), "a private PulseAudio server did not start");
-        PrivateX x;
-        QVERIFY2(x.start(), "a private X server did not start");
-        QProcessEnvironment env = pulse.clientEnv();
-        env.insert(QStringLiteral("DISPLAY"), x.display());
-        Game game(QStringLiteral(POKO_PORTABLE_DIR), env);
-        qulonglong slot = 0;
-        QVERIFY2(startSpin(game, x, &slot), "could not start a spin");
+        SpinningCopy copy;
+        const QString failed = copy.start(pulse, fault != QLatin1String("absent"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        Game& game = *copy.game;
 
         if (fault == QLatin1String("killed") || fault == QLatin1String("restarted")) {
             pulse.kill();
@@ -236,7 +247,7 @@ void TestProgramEnd::soundServerFaults()
         }
         const qint64 stopAt = recorder.sampleCount();
         // すとっぷ: the stop cue, then one drum a second and the fanfare.
-        QVERIFY(game.click(slot, SlotStop));
+        QVERIFY(game.click(copy.slot, SlotStop));
         sleepMs(5 * 1000 + 1200);
         if (soundsAfter) {
             recorder.stop();
@@ -245,7 +256,7 @@ void TestProgramEnd::soundServerFaults()
             QVERIFY2(toneHeard(rec, stopAt, toneHz("stop"), recorder.rate()), "the stop cue did not sound after the fault");
             QVERIFY2(toneHeard(rec, stopAt, toneHz("don"), recorder.rate()), "the drum did not sound after the fault");
         }
-        backToMenuAndEnd(game, slot);
+        backToMenuAndEnd(game, copy.slot);
         QVERIFY2(lineCount(stderrLines(game)) <= 1, qPrintable(stderrLines(game)));
     }
 }

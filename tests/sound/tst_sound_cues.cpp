@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -181,20 +182,22 @@ void TestSoundCues::closePlayerIgnoresErrors()
 
 void TestSoundCues::factoryMakesFakesThenRealPlayers()
 {
-    auto log = std::make_shared<PlayerLog>();
-    SetPlayerFactory(RecordingPlayerFactory(log));
+    QStringList log;
+    int made = 0;
+    const auto realPlayersAgain = qScopeGuard([] { SetPlayerFactory({}); });
+    SetPlayerFactory(RecordingPlayerFactory(log, made));
     auto a = MakePlayer(), b = MakePlayer(), c = MakePlayer();
     PlayCue(*b, CueFile::Omo);
     ClosePlayer(*c);
-    QCOMPARE(log->playersMade, 3);
-    QCOMPARE(log->entries.first(), QStringLiteral("2:Close"));
-    QCOMPARE(log->entries.last(), QStringLiteral("3:Close"));
+    QCOMPARE(made, 3);
+    QCOMPARE(log.first(), QStringLiteral("MMControl2 Close"));
+    QCOMPARE(log.last(), QStringLiteral("MMControl3 Close"));
     QVERIFY(dynamic_cast<RecordingPlayer*>(a.get()));
 
     SetPlayerFactory({});
     auto real = MakePlayer();
     QVERIFY(dynamic_cast<AudioPlayer*>(real.get()));
-    QCOMPARE(log->playersMade, 3);
+    QCOMPARE(made, 3);
 }
 
 void TestSoundCues::realPlayerCommands_data()

@@ -1,30 +1,15 @@
 #pragma once
 // A slot screen without a window: picture boxes that remember their
-// picture, a timer log, players that write every command into one shared
-// log, a settable set of erased pictures and a log of the announced
+// picture, a timer log, fake players that write every command into one
+// shared log, a settable set of erased pictures and a log of the announced
 // coming pictures (nothing is decoded ahead here).
 #include "FakePictureHolder.h"
-#include "media/Sound.h"
+#include "RecordingPlayer.h"
 #include "roulette/SlotPort.h"
 
 #include <QSet>
 #include <QStringList>
 #include <array>
-
-// Logs "MMControl2 Play omo.wav" style lines; fails commands when asked to.
-struct LoggingPlayer final : MciPlayer {
-    LoggingPlayer(QString name, QStringList& log)
-        : name(std::move(name)), log(log) {}
-    void setFileName(const QString& path) override { file = path.section(QLatin1Char('/'), -1); }
-    bool command(const QString& what) override
-    {
-        log.append(name + QLatin1Char(' ') + what + (what == QLatin1String("Close") ? QString() : QLatin1Char(' ') + file));
-        return !failing;
-    }
-    QString name, file;
-    QStringList& log;
-    bool failing = false;
-};
 
 struct FakeSlot final : SlotPort {
     FakePictureHolder big;
@@ -33,8 +18,9 @@ struct FakeSlot final : SlotPort {
     int decorationShows = 0;
     QStringList timerLog; // "interval 50", "enabled 1"
     QStringList cues;
-    LoggingPlayer players[3] = {{QStringLiteral("MMControl1"), cues}, {QStringLiteral("MMControl2"), cues},
-                                {QStringLiteral("MMControl3"), cues}};
+    RecordingPlayer players[3] = {RecordingPlayer(QStringLiteral("MMControl1"), &cues),
+                                  RecordingPlayer(QStringLiteral("MMControl2"), &cues),
+                                  RecordingPlayer(QStringLiteral("MMControl3"), &cues)};
     QSet<qint16> erased;
     int depth = 2;                 // pictures the screen would decode ahead
     QList<QStringList> coming;     // every announcement of the coming pictures

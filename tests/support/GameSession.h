@@ -1,8 +1,8 @@
 #pragma once
 // The whole program started in a fresh game folder, as a new process would
 // be, with players that log their commands instead of sounding.
-#include "FakeSlot.h"
 #include "GameFolder.h"
+#include "RecordingPlayer.h"
 #include "app/MenuForm.h"
 #include "app/Module1.h"
 #include "app/Screens.h"
@@ -36,9 +36,7 @@ struct GameSession {
         PictureDir.clear();
         TopRowDir.clear();
         // A slot screen makes its three players in order: MMControl1, 2, 3.
-        SetPlayerFactory([this] {
-            return std::make_unique<LoggingPlayer>(QStringLiteral("MMControl%1").arg(playersMade++ % 3 + 1), cues);
-        });
+        SetPlayerFactory(RecordingPlayerFactory(cues, playersMade));
         SetPictureLoader([this](const QString& path, QSize size) {
             const QString relative = QDir(folder.path()).relativeFilePath(path);
             {
@@ -73,6 +71,16 @@ struct GameSession {
         if (Screens::slot().isLoaded() && Screens::slot().loadedForm()->isVisible())
             names << QStringLiteral("スロット");
         return names;
+    }
+
+    // For a _data table: a "screen" column with a row for each screen, named
+    // as visibleScreens() names it.
+    static void screenRows()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("menu") << QStringLiteral("メニュー");
+        QTest::newRow("settings") << QStringLiteral("設定");
+        QTest::newRow("slot") << QStringLiteral("スロット");
     }
 
     static void click(QWidget* widget)

@@ -1,7 +1,9 @@
 #pragma once
-// A fake cue player that records what it is told, for tests of code that
-// plays cues. Can be told to fail or throw on chosen steps. Several players
-// can share one log (with the factory below) so the order across players shows.
+// The fake cue player: it sounds nothing and records what it is told. Each
+// player keeps its own steps in order (calls()), and writes each command as a
+// line into a log that several players can share, so the order across the
+// players shows ("MMControl2 Play omo.wav", "MMControl2 Close"). It can be
+// told to fail or throw on chosen steps.
 #include "media/Sound.h"
 
 #include <QSet>
@@ -10,22 +12,19 @@
 #include <memory>
 #include <stdexcept>
 
-struct PlayerLog {
-    // "<player>:<step>", e.g. "2:Close", "1:FileName=/app/sound/start.wav", "1:Play".
-    QStringList entries;
-    int playersMade = 0;
-};
-
 class RecordingPlayer final : public MciPlayer {
 public:
-    explicit RecordingPlayer(QString name = QStringLiteral("1"), std::shared_ptr<PlayerLog> log = {})
-        : name(std::move(name)), log(log ? std::move(log) : std::make_shared<PlayerLog>())
+    // log: the shared command log; without one the player keeps a log of its own.
+    explicit RecordingPlayer(QString name = QStringLiteral("MMControl1"), QStringList* log = nullptr)
+        : name(std::move(name)), log(log ? log : &ownLog)
     {
     }
+    RecordingPlayer(const RecordingPlayer&) = delete; // the log may be its own
+    RecordingPlayer& operator=(const RecordingPlayer&) = delete;
 
     void setFileName(const QString& path) override
     {
-        record(QStringLiteral("FileName=") + path);
+        steps << QStringLiteral("FileName=") + path;
         if (throwing.contains(QStringLiteral("FileName")))
             throw std::runtime_error("FileName refused");
         fileName = path;
@@ -33,38 +32,35 @@ public:
 
     bool command(const QString& step) override
     {
-        record(step);
+        steps << step;
+        const bool named = step != QLatin1String("Close");
+        log->append(name + QLatin1Char(' ') + step
+                    + (named ? QLatin1Char(' ') + fileName.section(QLatin1Char('/'), -1) : QString()));
         if (throwing.contains(step))
             throw std::runtime_error("command refused");
         return !failing.contains(step);
     }
 
-    // This player's own steps, without the "<player>:" prefix.
-    QStringList calls() const
-    {
-        QStringList own;
-        const QString prefix = name + QLatin1Char(':');
-        for (const QString& e : log->entries)
-            if (e.startsWith(prefix))
-                own << e.mid(prefix.size());
-        return own;
-    }
+    // This player's own steps, e.g. "Close", "FileName=/app/sound/start.wav", "Open", "Play".
+    QStringList calls() const { return steps; }
 
     QString name;
-    std::shared_ptr<PlayerLog> log;
     QString fileName;
     QSet<QString> failing;    // commands that return false
     QSet<QString> throwing;   // commands (or "FileName") that throw
 
 private:
-    void record(const QString& step) { log->entries << name + QLatin1Char(':') + step; }
+    QStringList ownLog;
+    QStringList* log;
+    QStringList steps;
 };
 
-// A factory for SetPlayerFactory: players named "1", "2", "3"... in the order
-// they are made, all writing to `log`.
-inline PlayerFactory RecordingPlayerFactory(std::shared_ptr<PlayerLog> log)
+// A factory for SetPlayerFactory that makes players as a slot screen asks for
+// them: named MMControl1, 2 and 3, then from 1 again for the next screen, all
+// writing into `log`; `made` counts them. Both must outlive the factory.
+inline PlayerFactory RecordingPlayerFactory(QStringList& log, int& made)
 {
-    return [log]() -> std::unique_ptr<MciPlayer> {
-        return std::make_unique<RecordingPlayer>(QString::number(++log->playersMade), log);
+    return [&log, &made]() -> std::unique_ptr<MciPlayer> {
+        return std::make_unique<RecordingPlayer>(QStringLiteral("MMControl%1").arg(made++ % 3 + 1), &log);
     };
 }
