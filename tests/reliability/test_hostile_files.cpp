@@ -13,14 +13,29 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <functional>
+#include <ctime>
 #include <vector>
 
 using namespace Module1;
 
 namespace {
 
-// Every handler call is bounded well above what it needs on a busy machine.
-constexpr qint64 HandlerLimitMs = 1000;
+// What one handler call may cost: the processor time of the whole program
+// (the screen's thread and the decoder and audio threads it waits for), well
+// above what a picture or sound needs. Processor time, not time on the clock,
+// so a busy machine does not fail the test; a call that blocks (a FIFO, a
+// sound server that never answers) costs no processor time, so a bound on the
+// clock, wide enough for any load, catches that.
+constexpr qint64 HandlerCpuLimitMs = 1000;
+constexpr qint64 HandlerWallLimitMs = 15000;
+
+// Processor time used so far by every thread of this program, in ms.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 enum class Shown { Itself, Fallback, Empty };
 
@@ -180,15 +195,20 @@ void caseRows(const std::vector<Case>& cases)
         QTest::newRow(qPrintable(cases[i].name)) << int(i);
 }
 
-// Runs one handler call and fails the test when it took too long.
+// Runs one handler call and fails the test when it cost too much processor
+// time or blocked.
 #define TIMED(call)                                                                                   \
     do {                                                                                              \
         QElapsedTimer clock_;                                                                         \
+        const double cpu0_ = processCpuMs();                                                          \
         clock_.start();                                                                               \
         call;                                                                                         \
         const qint64 ms_ = clock_.elapsed();                                                          \
-        longest = qMax(longest, ms_);                                                                 \
-        QVERIFY2(ms_ < HandlerLimitMs, qPrintable(QStringLiteral(#call " took %1 ms").arg(ms_)));     \
+        const qint64 cpuMs_ = qint64(processCpuMs() - cpu0_);                                         \
+        longest = qMax(longest, cpuMs_);                                                              \
+        QVERIFY2(cpuMs_ < HandlerCpuLimitMs,                                                          \
+                 qPrintable(QStringLiteral(#call " cost %1 ms of processor time").arg(cpuMs_)));      \
+        QVERIFY2(ms_ < HandlerWallLimitMs, qPrintable(QStringLiteral(#call " took %1 ms").arg(ms_))); \
     } while (false)
 
 } // namespace
@@ -272,7 +292,7 @@ void TestHostileFiles::pictures()
                                                          : QStringLiteral("empty");
     longest = 0;
     playThrough(game, [&](int i) { return i == 3 || c.wholeFolder ? hostile : QStringLiteral("img1/n%1").arg(i); });
-    qInfo("%s: longest handler call %lld ms", qPrintable(c.name), longest);
+    qInfo("%s: longest handler call %lld ms of processor time", qPrintable(c.name), longest);
 }
 
 void TestHostileFiles::sounds_data()
@@ -308,7 +328,7 @@ void TestHostileFiles::sounds()
     QCOMPARE(opened, c.opens);
     TIMED(player.command(QStringLiteral("Play")));
     TIMED(player.command(QStringLiteral("Close")));
-    qInfo("%s: longest handler call %lld ms", qPrintable(c.name), longest);
+    qInfo("%s: longest handler call %lld ms of processor time", qPrintable(c.name), longest);
 }
 
 QTEST_MAIN(TestHostileFiles)
