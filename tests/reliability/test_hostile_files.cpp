@@ -6,6 +6,7 @@
 #include "HostileFiles.h"
 #include "PictureEncoders.h"
 #include "media/AudioPlayer.h"
+#include "media/SoundServerProbe.h"
 #include "media/WavDecoder.h"
 
 #include <QElapsedTimer>
