@@ -30,11 +30,8 @@ Engine::~Engine()
 
 void Engine::removeVoice(int id)
 {
-    const auto it = m_voices.find(id);
-    if (it == m_voices.end())
-        return;
-    dropStream(it->second);
-    m_voices.erase(it);
+    stop(id);
+    m_voices.erase(id);
 }
 
 void Engine::play(int id, const QByteArray& sink, std::shared_ptr<const DecodedSound> sound)
