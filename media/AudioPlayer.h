@@ -3,9 +3,9 @@
 //
 // "Open" decodes a cue-sized file here (a small cache makes repeated cues
 // cheap) and leaves a larger one to the audio thread; "Play" and "Close"
-// only post to one shared audio thread, which alone talks to the PulseAudio
-// server (libpulse, on a main loop of its own). So the calling thread never
-// waits for the sound server, whether it runs, hangs, dies or comes back.
+// only post to one shared audio thread (media/AudioThread.h), which alone
+// talks to the PulseAudio server. So the calling thread never waits for the
+// sound server, whether it runs, hangs, dies or comes back.
 // A stream that fails is dropped at once and the play goes on silently; the
 // next Play connects anew.
 #include "media/Sound.h"
@@ -40,16 +40,3 @@ private:
     std::shared_ptr<std::atomic<int>> m_token = std::make_shared<std::atomic<int>>(0);
     int m_voice = 0;   // this player's stream in the audio thread
 };
-
-namespace Audio {
-
-// Stops every stream and the audio thread, and waits for it (a few seconds
-// at most). Runs by itself at every end of the process (see
-// app/ProcessEnd.h) and when the application object is destroyed; players
-// made afterwards start a new thread.
-void Shutdown();
-
-// Whether a PulseAudio server answers within deadlineMs (no autospawn).
-bool ServerAnswers(int deadlineMs);
-
-} // namespace Audio

@@ -8,6 +8,7 @@
 #include "PictureFixtures.h"
 #include "PlayToEnd.h"
 #include "media/AudioPlayer.h"
+#include "media/SoundServerProbe.h"
 #include "media/WavDecoder.h"
 
 #include <QElapsedTimer>
