@@ -4,6 +4,7 @@
 // read each file once and fill every box with its own picture.
 #include "GameSession.h"
 #include "LetGoOnceBegun.h"
+#include "app/PictureCounts.h"
 
 #include <QSemaphore>
 #include <QTest>
@@ -134,9 +135,9 @@ void TestDecodeAheadScreens::filesChangingUnderTheSpin()
         }
         loader.tick = tick;
         slot.Timer1_Timer();
-        const int index = (tick - 1) % 10;
+        const int index = (tick - 1) % PicturesPerFolder;
         QCOMPARE(shown(*slot.Image1), index == 4 ? then : QStringLiteral("img1/n%1").arg(index));
-        QCOMPARE(SpinIndex, qint16(tick % 10));
+        QCOMPARE(SpinIndex, qint16(tick % PicturesPerFolder));
     }
     loader.tick = 26; // reads from here on are the countdown's
     slot.Command2_Click();
@@ -148,10 +149,10 @@ void TestDecodeAheadScreens::filesChangingUnderTheSpin()
         if (!r.path.startsWith(QLatin1String("img1/")) || r.tick > 25)
             continue;
         ++spinReads;
-        const int index = r.path.mid(6, 1).toInt();
+        const int index = r.path.mid(6).section(QLatin1Char('.'), 0, 0).toInt(); // img1/n<index>.jpg
         bool served = false;
         for (int t = r.tick; t <= r.tick + Workers && t <= 25 + Workers; ++t)
-            served = served || (t - 1) % 10 == index;
+            served = served || (t - 1) % PicturesPerFolder == index;
         QVERIFY2(served, qPrintable(QStringLiteral("%1 read at tick %2").arg(r.path).arg(r.tick)));
     }
     QVERIFY(spinReads <= 25 + Workers);
@@ -221,15 +222,16 @@ void TestDecodeAheadScreens::screenLoadsReadEachFileOnce()
 {
     GameSession game(Workers);
     // Start-up: the settings screen's own load (picture 0) comes first, then
-    // the menu's ten previews.
+    // the menu's previews.
     QCOMPARE(game.loads.value(0), QStringLiteral("img1/n0.jpg"));
     QStringList menu = game.loads.mid(1);
     menu.sort();
-    QStringList ten;
-    for (int i = 0; i < 10; ++i)
-        ten << QStringLiteral("img1/n%1.jpg").arg(i);
-    QCOMPARE(menu, ten);
-    for (int i = 0; i < 10; ++i) {
+    QStringList previews;
+    for (int i = 0; i < PicturesPerFolder; ++i)
+        previews << QStringLiteral("img1/n%1.jpg").arg(i);
+    previews.sort();
+    QCOMPARE(menu, previews);
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QCOMPARE(shown(game.settings().Image1(i)), QStringLiteral("img1/n%1").arg(i));
         QCOMPARE(game.settings().Check1(i).Value(), 0);
     }
@@ -240,12 +242,12 @@ void TestDecodeAheadScreens::screenLoadsReadEachFileOnce()
     SlotForm& slot = game.slot();
     QStringList entry = game.loads;
     entry.sort();
-    QStringList twenty = {"img/n.jpg", "img/n.jpg"}; // the large picture, and n6's stand-by
-    for (int i = 0; i < 10; ++i)
-        twenty << QStringLiteral("img1/n%1.jpg").arg(i) << QStringLiteral("img2/n%1.jpg").arg(i);
-    twenty.sort();
-    QCOMPARE(entry, twenty);
-    for (int i = 0; i < 10; ++i) {
+    QStringList expected = {"img/n.jpg", "img/n.jpg"}; // the large picture, and n6's stand-by
+    for (int i = 0; i < PicturesPerFolder; ++i)
+        expected << QStringLiteral("img1/n%1.jpg").arg(i) << QStringLiteral("img2/n%1.jpg").arg(i);
+    expected.sort();
+    QCOMPARE(entry, expected);
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QCOMPARE(shown(slot.Image2(i)), QStringLiteral("img1/n%1").arg(i));
         QCOMPARE(shown(slot.Image5(i)), i == 6 ? QStringLiteral("fallback") : QStringLiteral("img2/n%1").arg(i));
     }

@@ -1,6 +1,7 @@
 // Every control of the three screens where the design puts it, in twips
 // converted at 15 twips a pixel; window sizes, captions and colours.
 #include "GameSession.h"
+#include "app/PictureCounts.h"
 #include "forms/Twips.h"
 #include "forms/VbColor.h"
 
@@ -235,8 +236,11 @@ void TestLayout::tabOrder_data()
     QTest::addColumn<QStringList>("order");
     QTest::newRow("menu") << "メニュー" << QStringList{"Command1", "Command2", "Command3"};
     QTest::newRow("slot") << "スロット" << QStringList{"Command1", "Command2", "Command3", "Text1", "Command4"};
-    QStringList settings = {"Text1(0)", "Text1(1)", "Text1(3)", "Command1", "Command2(0)", "Command2(1)", "Command2(2)", "Command3", "Text1(2)"};
-    for (int i = 0; i < 10; ++i)
+    QStringList settings = {"Text1(0)", "Text1(1)", "Text1(3)", "Command1"};
+    for (int i = 0; i < Module1::PictureFolders; ++i)
+        settings << QStringLiteral("Command2(%1)").arg(i);
+    settings << "Command3" << "Text1(2)";
+    for (int i = 0; i < Module1::PicturesPerFolder; ++i)
         settings << QStringLiteral("Check1(%1)").arg(i);
     QTest::newRow("settings") << "設定" << settings;
 }
@@ -266,7 +270,7 @@ void TestLayout::drawingOrder()
         QVERIFY(at(&slot.Image3(i)) > at(slot.Image1));
     for (int i = 0; i < 16; ++i)
         QVERIFY(at(&slot.Image4(i)) > at(slot.Image1));
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < slot.Image2.count(); ++i)
         QVERIFY(at(&slot.Image2(i)) > at(slot.Shape1) && at(&slot.Image2(i)) > at(slot.Shape2));
     for (QWidget* top : {static_cast<QWidget*>(slot.Command1), static_cast<QWidget*>(slot.Command2),
                          static_cast<QWidget*>(slot.Command3), static_cast<QWidget*>(slot.Command4),

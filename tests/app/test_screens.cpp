@@ -2,6 +2,7 @@
 // screens, a typical play from the menu to the corners, close requests.
 #include "GameSession.h"
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 
 #include <QProcess>
 #include <QTest>
@@ -62,7 +63,7 @@ void TestScreens::startUpEndState()
     SettingsForm& settings = game.settings();
     const QStringList texts = {settings.Text1(0).text(), settings.Text1(1).text(), settings.Text1(2).text(), settings.Text1(3).text()};
     QCOMPARE(texts, (QStringList{"0", "9", "5", "2"}));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QCOMPARE(settings.Check1(i).Value(), 0);
         QVERIFY(!settings.Check1(i).isHidden());
         QCOMPARE(GameFolder::identify(settings.Image1(i).picture()), QStringLiteral("img1/n%1").arg(i));
@@ -84,9 +85,9 @@ void TestScreens::settingsLoadSawBlankBoxes()
 {
     GameSession game;
     // The settings screen's own load ran first, with blank boxes: picture 0
-    // only. Then the menu's load refilled all ten previews of the range.
+    // only. Then the menu's load refilled every preview of the range.
     QStringList expected = {"img1/n0.jpg"};
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < PicturesPerFolder; ++i)
         expected << QStringLiteral("img1/n%1.jpg").arg(i);
     QCOMPARE(game.loads, expected);
     QCOMPARE(game.settings().Command2(0).backColor(), quint32(0x008080FF));
@@ -101,7 +102,7 @@ void TestScreens::typicalPlayFromMenuToCorners()
     QCOMPARE(game.visibleScreens(), QStringList{"スロット"});
     SlotForm& slot = game.slot();
     QCOMPARE(GameFolder::identify(slot.Image1->picture()), QStringLiteral("fallback"));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QCOMPARE(GameFolder::identify(slot.Image2(i).picture()), QStringLiteral("img1/n%1").arg(i));
         QCOMPARE(GameFolder::identify(slot.Image5(i).picture()), QStringLiteral("img2/n%1").arg(i));
     }
@@ -149,7 +150,7 @@ void TestScreens::slotBackToMenuReloadsPreviews()
     game.click(game.slot().Command3); // おしまい
     QCOMPARE(game.visibleScreens(), QStringList{"メニュー"});
     QVERIFY(!Screens::slot().isLoaded());
-    QCOMPARE(game.loads.size(), 10);
+    QCOMPARE(game.loads.size(), PicturesPerFolder);
     QCOMPARE(GameFolder::identify(game.settings().Image1(4).picture()), QStringLiteral("img3/n9"));
 }
 
@@ -170,7 +171,7 @@ void TestScreens::rangeTwoToFiveEnteringMenu()
     CheckGuard = 0;
     game.click(settings.Command1); // もどる
     game.click(game.slot().Command3); // おしまい: the menu loads
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const bool inRange = i >= 2 && i <= 5;
         QCOMPARE(GameFolder::identify(settings.Image1(i).picture()), inRange ? QStringLiteral("img1/n%1").arg(i) : QStringLiteral("empty"));
         QCOMPARE(settings.Check1(i).Value(), (i == 0 || i == 7) ? 1 : 0);

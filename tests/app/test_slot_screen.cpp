@@ -1,6 +1,7 @@
 // The slot screen's load and preview clicks on its real window.
 #include "GameSession.h"
 #include "PlayToEnd.h"
+#include "app/PictureCounts.h"
 
 #include <QTest>
 
@@ -51,7 +52,7 @@ void TestSlotScreen::loadWithRangeAndMissingPicture()
     game.folder.remove("img1/n4.jpg");
     enterSlot(game);
     SlotForm& slot = game.slot();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const QString expected = i == 4 ? "fallback" : (i >= 3 && i <= 6) ? QStringLiteral("img1/n%1").arg(i) : "empty";
         QCOMPARE(shown(slot.Image2(i)), expected);
         QCOMPARE(shown(slot.Image5(i)), QStringLiteral("img2/n%1").arg(i));

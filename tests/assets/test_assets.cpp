@@ -1,5 +1,6 @@
 // Checks the shipped pictures and sounds, the decorations compiled in as
 // resources, and the GIF and WAV writers used to make them.
+#include "app/PictureCounts.h"
 #include "assets/Decorations.h"
 #include "assets/generator/GifWriter.h"
 #include "assets/generator/WavWriter.h"
@@ -217,8 +218,8 @@ double meanDifference(const QImage &a, const QImage &b)
 QStringList shippedPictures()
 {
     QStringList list{QStringLiteral("img/n.jpg")};
-    for (int folder = 1; folder <= 3; ++folder)
-        for (int index = 0; index <= 9; ++index)
+    for (int folder = 1; folder <= Module1::PictureFolders; ++folder)
+        for (int index = 0; index < Module1::PicturesPerFolder; ++index)
             list << QStringLiteral("img%1/n%2.jpg").arg(folder).arg(index);
     return list;
 }

@@ -1,5 +1,7 @@
 #include "FixtureFolder.h"
 
+#include "app/PictureCounts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,9 +13,11 @@ namespace e2e {
 QColor fixtureColour(int folder, int index)
 {
     // Four levels a channel give 64 colours; the stride 23 (prime to 64)
-    // hands the 31 pictures 31 different ones, spread over the cube.
+    // hands each picture a different one, spread over the cube.
+    using namespace Module1;
+    static_assert((PictureFolders + 1) * PicturesPerFolder <= 64, "more pictures than colours");
     constexpr int levels[4] = {30, 100, 170, 240};
-    const int k = ((folder * 10 + index) * 23 + 5) % 64;
+    const int k = ((folder * PicturesPerFolder + index) * 23 + 5) % 64;
     return QColor(levels[k % 4], levels[(k / 4) % 4], levels[k / 16]);
 }
 
@@ -35,10 +39,10 @@ FixtureFolder::FixtureFolder()
     const QDir root(dir_.path());
     root.mkpath(QStringLiteral("img"));
     writePicture(QStringLiteral("img/n.jpg"), fixtureColour(0, 0));
-    for (int folder = 1; folder <= 3; ++folder) {
+    for (int folder = 1; folder <= Module1::PictureFolders; ++folder) {
         const QString name = QStringLiteral("img%1").arg(folder);
         root.mkpath(name);
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < Module1::PicturesPerFolder; ++i)
             writePicture(QStringLiteral("%1/n%2.jpg").arg(name).arg(i), fixtureColour(folder, i));
     }
     root.mkpath(QStringLiteral("sound"));

@@ -4,6 +4,7 @@
 // big picture, and 終了 ending the program with exit status 0.
 #include "GameDriver.h"
 #include "Places.h"
+#include "app/PictureCounts.h"
 
 #include <QTest>
 
@@ -125,7 +126,7 @@ void E2eLook::folderHighlightMovesWithTheButtons()
     QVERIFY(game_->waitForScreen(SettingsTitle));
     game_->click(folderButton(folder - 1));
     QVERIFY(game_->waitForColour(preview(0), fixtureColour(folder, 0), 5000));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < Module1::PictureFolders; ++i) {
         const QColor face = i == folder - 1 ? rgb(0x008080FF) : systemFace_;
         const Box b{360, 5160 + 600 * i, 855, 375};
         for (const QPoint& at : facePoints(b))
@@ -168,7 +169,7 @@ void E2eLook::mousePlayAndEnd()
     // Five beats, the count every start begins with.
     QVERIFY2(waitForLanding(*game_, fixtureColour(2, 7), 5 * 1000 + 5000), "no landing after a click to stop");
     bool fromImg3 = false;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Module1::PicturesPerFolder; ++i)
         fromImg3 = fromImg3 || near(game_->pixel(BigPicture), fixtureColour(3, i), 20);
     QVERIFY2(fromImg3, qPrintable(GameDriver::describe(game_->pixel(BigPicture))));
     game_->click(SlotEnd);

@@ -1,16 +1,18 @@
-// Real windows on a real X server: a game folder whose ten pictures are each
-// in another format (all named n0.jpg ... n9.jpg, as users rename them); the
+// Real windows on a real X server: a game folder whose pictures are each in
+// another format (all named n<i>.jpg, as users rename them); the
 // settings previews, the slot screen's thumbnails and its large picture
 // after a play show each picture's own colour, read back from the screen.
 #include "GameSession.h"
 #include "PictureEncoders.h"
 #include "PictureFixtures.h"
 #include "WindowShot.h"
+#include "app/PictureCounts.h"
 
 #include <QDir>
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <iterator>
 
 using namespace Module1;
 
@@ -26,18 +28,22 @@ QImage solid(const QColor& colour)
     return Fixtures::solid({96, 64}, colour);
 }
 
-// The format of img1/n<i>.jpg, and its bytes in that picture's colour.
+// The format of img1/n<i>.jpg, and its bytes in that picture's colour; the
+// formats repeat when the folder holds more pictures than there are formats.
+constexpr const char* FormatNames[] = {"JPEG progressive CMYK", "WebP lossy", "WebP animated", "HEIC turned",
+                                       "AVIF", "TIFF", "BMP", "GIF animated", "PNG", "JPEG arithmetic"};
+constexpr int Formats = int(std::size(FormatNames));
+static_assert(PicturesPerFolder >= Formats, "every format on one picture at least");
+
 QString formatName(int i)
 {
-    static const char* const names[] = {"JPEG progressive CMYK", "WebP lossy", "WebP animated", "HEIC turned",
-                                        "AVIF", "TIFF", "BMP", "GIF animated", "PNG", "JPEG arithmetic"};
-    return QString::fromLatin1(names[i]);
+    return QString::fromLatin1(FormatNames[i % Formats]);
 }
 
 QByteArray fileFor(int i, const QColor& c)
 {
     using namespace Encoders;
-    switch (i) {
+    switch (i % Formats) {
     case 0: return jpeg(solid(c), {.progressive = true, .cmyk = true});
     case 1: return webp(solid(c));
     case 2: return animatedWebp({solid(c), solid(Qt::black)});
@@ -57,11 +63,11 @@ QColor centreOf(const QImage& shot, QWidget* window, QWidget* box)
     return shot.pixelColor(centre);
 }
 
-// The first of the ten boxes that does not show its picture's colour, told
+// The first of the boxes that does not show its picture's colour, told
 // as "<what> <i> (<format>): saw <colour>, expected <colour>"; empty when all do.
 QString wrongBox(const QImage& shot, QWidget* window, const std::function<QWidget*(int)>& box, const char* what)
 {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const QColor seen = centreOf(shot, window, box(i));
         if (!near(seen, GameFolder::colour(1, i)))
             return QStringLiteral("%1 %2 (%3): saw %4, expected %5")
@@ -88,7 +94,7 @@ void TestFormatsOnScreen::initTestCase()
 void TestFormatsOnScreen::everyFormatShowsItsColour()
 {
     GameSession game;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const QByteArray bytes = fileFor(i, GameFolder::colour(1, i));
         QVERIFY2(!bytes.isEmpty(), qPrintable(formatName(i)));
         QVERIFY(Fixtures::write(game.folder.file(QStringLiteral("img1/n%1.jpg").arg(i)), bytes));

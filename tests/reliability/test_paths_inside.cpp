@@ -4,6 +4,7 @@
 // checked.
 #include "GameSession.h"
 #include "PlayToEnd.h"
+#include "app/PictureCounts.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -85,7 +86,7 @@ void TestPathsInside::typedTexts()
     SlotForm& slot = game.slot();
     playToEnd(slot, RangeLast - RangeFirst + 1);
     QCOMPARE(slot.play().PlayState, qint16(Idle));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         slot.Image2_Click(i);
         slot.Image5_Click(i);
     }

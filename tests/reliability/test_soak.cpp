@@ -5,6 +5,7 @@
 #include "PictureStubs.h"
 #include "RandomPicks.h"
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 #include "roulette/Countdown.h"
 #include "roulette/Play.h"
 
@@ -62,7 +63,7 @@ void TestSoak::plays()
     Counts counts;
     AppDir = QStringLiteral("/game/");
     TopRowDir = AppDir + QStringLiteral("img2/");
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QImage top(1, 1, QImage::Format_RGB32);
         top.setText(QStringLiteral("path"), QStringLiteral("top%1").arg(i));
         slot.top[size_t(i)].setPicture(top);
@@ -109,14 +110,16 @@ void TestSoak::plays()
 
     for (int p = 0; p < count;) {
         // New settings, as applied on the settings screen, then a fresh
-        // slot screen: range first 0..8, last 1..9, first not after last.
+        // slot screen: range first 0..last-1, last 1..last, first not after
+        // last, where last is the folder's last picture.
         ++counts.settings;
-        RangeFirst = qint16(pick(0, 8));
-        RangeLast = chance(0.05) ? RangeFirst : qint16(pick(RangeFirst + 1, 9));
+        const int lastPicture = PicturesPerFolder - 1;
+        RangeFirst = qint16(pick(0, lastPicture - 1));
+        RangeLast = chance(0.05) ? RangeFirst : qint16(pick(RangeFirst + 1, lastPicture));
         CountdownSteps = qint16(pick(2, 5));
-        PictureDir = AppDir + QStringLiteral("img%1/").arg(pick(1, 3));
+        PictureDir = AppDir + QStringLiteral("img%1/").arg(pick(1, PictureFolders));
         slot.erased.clear();
-        for (qint16 i = 0; i < 10; ++i)
+        for (qint16 i = 0; i < PicturesPerFolder; ++i)
             if (chance(0.35))
                 slot.erased.insert(i);
         // The settings screen never lets the whole range be erased.
@@ -126,7 +129,7 @@ void TestSoak::plays()
         if (!anyLeft)
             slot.erased.remove(qint16(pick(RangeFirst, RangeLast)));
         play.reset();
-        play.ChosenTopIndex = qint16(pick(0, 9));
+        play.ChosenTopIndex = qint16(pick(0, lastPicture));
 
         for (int again = pick(1, 4); again > 0 && p < count; --again, ++p) {
             ++counts.plays;

@@ -5,6 +5,7 @@
 // home, runtime and temporary folders is listed.
 #include "HostileFiles.h"
 #include "PictureFixtures.h"
+#include "app/PictureCounts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,9 +98,9 @@ void makeProgramFolder(const QString& dir)
     QDir root(dir);
     root.mkpath(QStringLiteral("img"));
     Hostile::write(root.filePath(QStringLiteral("img/n.jpg")), Fixtures::solidFile(Qt::gray, "JPEG"));
-    for (int folder = 1; folder <= 3; ++folder) {
+    for (int folder = 1; folder <= Module1::PictureFolders; ++folder) {
         root.mkpath(QStringLiteral("img%1").arg(folder));
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < Module1::PicturesPerFolder; ++i)
             Hostile::write(root.filePath(QStringLiteral("img%1/n%2.jpg").arg(folder).arg(i)),
                            Fixtures::solidFile(QColor::fromHsv(36 * i, 60 * folder, 220), "JPEG"));
     }

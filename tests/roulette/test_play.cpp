@@ -3,6 +3,7 @@
 #include "FakeSlot.h"
 #include "PictureStubs.h"
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 #include "ScriptedRandom.h"
 #include "roulette/Play.h"
 
@@ -271,7 +272,7 @@ void TestPlay::topRowChoiceLandsInCorners()
     setUpShared(0, 9, 2);
     Fixture f;
     f.play.reset();
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QImage image(1, 1, QImage::Format_RGB32);
         image.setText(QStringLiteral("path"), QStringLiteral("top%1").arg(i));
         f.slot.top[size_t(i)].setPicture(image);

@@ -2,6 +2,7 @@
 // erase, folder buttons, apply and back.
 #include "GameSession.h"
 #include "ModalCloser.h"
+#include "app/PictureCounts.h"
 #include "settings/TextValue.h"
 
 #include <QTest>
@@ -62,18 +63,19 @@ void TestSettingsScreen::tickClearsUntickReloads()
 void TestSettingsScreen::lastDrawablePictureIsRefused()
 {
     GameSession game;
-    for (int i = 0; i < 9; ++i)
+    const int last = PicturesPerFolder - 1; // every picture before it erased
+    for (int i = 0; i < last; ++i)
         tick(i);
     ModalSeen seen;
     ModalCloser closer(seen);
     int valueWhileOpen = -1;
     QString previewWhileOpen;
     closer.onShown = [&] {
-        valueWhileOpen = game.settings().Check1(9).Value();
-        previewWhileOpen = previewOf(9);
+        valueWhileOpen = game.settings().Check1(last).Value();
+        previewWhileOpen = previewOf(last);
     };
     game.loads.clear();
-    tick(9);
+    tick(last);
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.text, QStringLiteral("すべての画像を消すことはできません"));
     QCOMPARE(seen.title, QStringLiteral("警告"));
@@ -82,10 +84,11 @@ void TestSettingsScreen::lastDrawablePictureIsRefused()
     QCOMPARE(valueWhileOpen, 1);
     QCOMPARE(previewWhileOpen, QStringLiteral("empty"));
     // After OK: unticked, preview shown again (by the nested click and once more).
-    QCOMPARE(game.settings().Check1(9).Value(), 0);
-    QCOMPARE(previewOf(9), QStringLiteral("img1/n9"));
-    QCOMPARE(game.loads, (QStringList{"img1/n9.jpg", "img1/n9.jpg"}));
-    for (int i = 0; i < 9; ++i)
+    QCOMPARE(game.settings().Check1(last).Value(), 0);
+    QCOMPARE(previewOf(last), QStringLiteral("img1/n%1").arg(last));
+    const QString lastFile = QStringLiteral("img1/n%1.jpg").arg(last);
+    QCOMPARE(game.loads, (QStringList{lastFile, lastFile}));
+    for (int i = 0; i < last; ++i)
         QCOMPARE(game.settings().Check1(i).Value(), 1);
 }
 
@@ -131,8 +134,8 @@ void TestSettingsScreen::guardedWritesRunNoEraseLogic()
     ModalCloser closer(seen);
     game.loads.clear();
     CheckGuard = 1;
-    for (int i = 0; i < 10; ++i)
-        game.settings().Check1(i).setValue(1); // all ten: no warning, no preview change
+    for (int i = 0; i < game.settings().Check1.count(); ++i)
+        game.settings().Check1(i).setValue(1); // every one: no warning, no preview change
     CheckGuard = 0;
     QCOMPARE(seen.count, 0);
     QVERIFY(game.loads.isEmpty());
@@ -150,7 +153,7 @@ void TestSettingsScreen::folderButton()
     QCOMPARE(PictureFolderNo, qint16(1));
     QCOMPARE(s.Command2(2).backColor(), quint32(0x008080FF));
     QCOMPARE(s.Command2(0).backColor(), quint32(0x8000000F));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QCOMPARE(s.Check1(i).Value(), 0); // every flag reset, also those still in view
         QCOMPARE(previewOf(i), QStringLiteral("img3/n%1").arg(i));
         QVERIFY(!s.Check1(i).isHidden());
@@ -185,7 +188,7 @@ void TestSettingsScreen::folderButtonWithTypedRange()
     s.Text1(0).setText(first);
     s.Text1(1).setText(last);
     QTest::mouseClick(&s.Command2(1), Qt::LeftButton);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         const bool shown = previewed.contains(i);
         QCOMPARE(previewOf(i), shown ? QStringLiteral("img2/n%1").arg(i) : QStringLiteral("empty"));
         QCOMPARE(!s.Check1(i).isHidden(), shown);
@@ -218,7 +221,7 @@ void TestSettingsScreen::applyOnTheScreen()
     QCOMPARE(TopRowDir, AppDir + topRowDir);
     const int first = BoundValue(boxesAfter[0]);
     const int last = BoundValue(boxesAfter[1]);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < PicturesPerFolder; ++i) {
         QCOMPARE(s.Check1(i).Value(), 0); // apply clears every flag
         QCOMPARE(!s.Check1(i).isHidden(), i >= first && i <= last);
     }

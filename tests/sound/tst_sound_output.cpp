@@ -3,6 +3,7 @@
 #include "CueTones.h"
 #include "PulseKit.h"
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 #include "media/AudioPlayer.h"
 #include "media/Sound.h"
 #include "roulette/Play.h"
@@ -23,7 +24,7 @@ struct PlayersSlot final : SlotPort {
     MciPlayer* players[3];
     FakePictureHolder big;
     std::array<FakePictureHolder, 4> corners;
-    std::array<FakePictureHolder, 10> top;
+    std::array<FakePictureHolder, Module1::PicturesPerFolder> top;
     PictureHolder& bigPicture() override { return big; }
     PictureHolder& corner(int i) override { return corners[size_t(i)]; }
     PictureHolder& topRow(int i) override { return top[size_t(i)]; }

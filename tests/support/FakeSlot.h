@@ -5,6 +5,7 @@
 // coming pictures (nothing is decoded ahead here).
 #include "FakePictureHolder.h"
 #include "RecordingPlayer.h"
+#include "app/PictureCounts.h"
 #include "roulette/SlotPort.h"
 
 #include <QSet>
@@ -14,7 +15,7 @@
 struct FakeSlot final : SlotPort {
     FakePictureHolder big;
     std::array<FakePictureHolder, 4> corners;
-    std::array<FakePictureHolder, 10> top;
+    std::array<FakePictureHolder, Module1::PicturesPerFolder> top;
     int decorationShows = 0;
     QStringList timerLog; // "interval 50", "enabled 1"
     QStringList cues;

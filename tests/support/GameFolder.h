@@ -1,6 +1,8 @@
 #pragma once
-// A game folder made on the fly: img/n.jpg and img1..img3 with n0..n9, each
-// picture one solid colour, so a box's picture tells where it came from.
+// A game folder made on the fly: img/n.jpg and every picture of every picture
+// folder, each one solid colour, so a box's picture tells where it came from.
+#include "app/PictureCounts.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -13,9 +15,9 @@ public:
         QDir root(dir_.path());
         root.mkpath(QStringLiteral("img"));
         write(QStringLiteral("img/n.jpg"), fallbackColour());
-        for (int folder = 1; folder <= 3; ++folder) {
+        for (int folder = 1; folder <= Module1::PictureFolders; ++folder) {
             root.mkpath(QStringLiteral("img%1").arg(folder));
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < Module1::PicturesPerFolder; ++i)
                 write(QStringLiteral("img%1/n%2.jpg").arg(folder).arg(i), colour(folder, i));
         }
     }
@@ -23,7 +25,13 @@ public:
     QString path() const { return dir_.path(); }
     QString file(const QString& relative) const { return dir_.filePath(relative); }
 
-    static QColor colour(int folder, int index) { return QColor::fromHsv(index * 36, 90 + folder * 55, 255 - folder * 30); }
+    // Hue tells the picture, saturation and value the folder.
+    static QColor colour(int folder, int index)
+    {
+        using namespace Module1;
+        return QColor::fromHsv(index * (360 / PicturesPerFolder), 90 + folder * (165 / PictureFolders),
+                               255 - folder * (90 / PictureFolders));
+    }
     static QColor fallbackColour() { return QColor(128, 128, 128); }
 
     void write(const QString& relative, const QColor& c, int side = 64) const
@@ -45,8 +53,8 @@ public:
         };
         if (near(fallbackColour()))
             return QStringLiteral("fallback");
-        for (int folder = 1; folder <= 3; ++folder)
-            for (int i = 0; i < 10; ++i)
+        for (int folder = 1; folder <= Module1::PictureFolders; ++folder)
+            for (int i = 0; i < Module1::PicturesPerFolder; ++i)
                 if (near(colour(folder, i)))
                     return QStringLiteral("img%1/n%2").arg(folder).arg(i);
         return QStringLiteral("?");
