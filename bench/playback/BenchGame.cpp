@@ -1,6 +1,7 @@
 #include "BenchGame.h"
 
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 #include "app/Moves.h"
 #include "app/Screens.h"
 #include "forms/Fonts.h"
@@ -99,17 +100,23 @@ bool copyShippedSounds(const QDir& root)
 
 bool PhotoFolder::fill(const QString& rootPath, QSize photo, qint64* img1Bytes, bool progressive, QSize topRow)
 {
+    using namespace Module1;
     const QDir root(rootPath);
-    bool ok = true;
-    for (const char* folder : {"img", "img1", "img2", "img3"})
-        ok = root.mkpath(QString::fromLatin1(folder)) && ok;
+    bool ok = root.mkpath(QStringLiteral("img"));
     ok = writeJpeg(root.filePath(QStringLiteral("img/n.jpg")), photoLike({640, 480}, 99), nullptr) && ok;
-    for (int i = 0; i < 10; ++i) {
-        const QString name = QStringLiteral("/n%1.jpg").arg(i);
-        ok = writeJpeg(root.filePath(QStringLiteral("img1") + name), photoLike(photo, quint32(i + 1)), img1Bytes,
-                       progressive) && ok;
-        ok = writeJpeg(root.filePath(QStringLiteral("img2") + name), photoLike(topRow, quint32(20 + i)), nullptr) && ok;
-        ok = writeJpeg(root.filePath(QStringLiteral("img3") + name), photoLike({800, 600}, quint32(40 + i)), nullptr) && ok;
+    // img1 holds the photos played and img2 the top row's pictures; any other
+    // folder holds 800x600 ones. Every picture has a seed of its own.
+    for (int folder = 1; folder <= PictureFolders; ++folder) {
+        const QString dir = QStringLiteral("img%1").arg(folder);
+        ok = root.mkpath(dir) && ok;
+        for (int i = 0; i < PicturesPerFolder; ++i) {
+            const QString file = root.filePath(dir + QStringLiteral("/n%1.jpg").arg(i));
+            if (folder == 1)
+                ok = writeJpeg(file, photoLike(photo, quint32(i + 1)), img1Bytes, progressive) && ok;
+            else
+                ok = writeJpeg(file, photoLike(folder == 2 ? topRow : QSize(800, 600), quint32(20 * (folder - 1) + i)),
+                               nullptr) && ok;
+        }
     }
     return copyShippedSounds(root) && ok;
 }

@@ -11,6 +11,7 @@
 #include "BenchGame.h"
 
 #include "app/Module1.h"
+#include "app/PictureCounts.h"
 #include "app/Moves.h"
 #include "app/Screens.h"
 #include "forms/Fonts.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     // The same files at the sizes the screen decodes them at.
     SlotForm& slot = Screens::slot().get();
     QStringList thumbs, topRow;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Module1::PicturesPerFolder; ++i) {
         thumbs << QDir(photos.path()).filePath(QStringLiteral("img1/n%1.jpg").arg(i));
         topRow << QDir(photos.path()).filePath(QStringLiteral("img2/n%1.jpg").arg(i));
     }

@@ -12,6 +12,7 @@
 #include "BenchArgs.h"
 #include "BenchGame.h"
 #include "PictureEncoders.h"
+#include "app/PictureCounts.h"
 
 #include "media/DecodePool.h"
 #include "roulette/SlotForm.h"
@@ -68,7 +69,7 @@ Options parse(const QStringList& args)
 qint64 reencodeImg1(const QString& root, const QString& format)
 {
     qint64 total = 0;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < Module1::PicturesPerFolder; ++i) {
         const QImage photo = photoLike({4000, 3000}, quint32(i + 1));
         const QByteArray bytes = format == QStringLiteral("heic")
             ? Encoders::heif(photo, Encoders::HeifCodec::Hevc, 1, {}, 0, 50)
@@ -297,12 +298,13 @@ int main(int argc, char** argv)
                 options.progressive ? "progressive" : "baseline");
     std::fflush(stdout);
     PhotoFolder folder(photo, options.progressive);
-    std::printf("img1/: ten %s JPEGs, %.1f MB on average\n", qPrintable(kind), double(folder.bytesInImg1()) / 10 / 1e6);
+    std::printf("img1/: ten %s JPEGs, %.1f MB on average\n", qPrintable(kind),
+                double(folder.bytesInImg1()) / Module1::PicturesPerFolder / 1e6);
 
     if (options.format != QStringLiteral("jpeg")) {
         const qint64 bytes = reencodeImg1(folder.path(), options.format);
         std::printf("img1/ rewritten as %s (names kept): %.1f MB on average\n", qPrintable(options.format),
-                    double(bytes) / 10 / 1e6);
+                    double(bytes) / Module1::PicturesPerFolder / 1e6);
     }
 
     SlotForm& slot = startOnSlotScreen(folder.path(), options.silent);
@@ -322,11 +324,11 @@ int main(int argc, char** argv)
     // The limit, from the loader's own time on the same files at the large
     // box's size: each core decodes one picture after another.
     QStringList files;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < Module1::PicturesPerFolder; ++i)
         files << QDir(folder.path()).filePath(QStringLiteral("img1/n%1.jpg").arg(i));
     const DecodeTimes decodes = timeDecodes(files, slot.Image1->decodeSize());
     const int cores = DecodePool::shared().threads();
-    const double cpuMs = decodes.cpuSum() / 10, wallMs = decodes.wallSum() / 10;
+    const double cpuMs = decodes.cpuSum() / files.size(), wallMs = decodes.wallSum() / files.size();
     const double limitCpu = std::min(20.0, cores * 1000.0 / cpuMs);
     const double limitWall = std::min(20.0, cores * 1000.0 / wallMs);
     std::printf("decode of one picture by the loader (this thread, mean of the ten): %.1f ms CPU, %.1f ms wall;\n"

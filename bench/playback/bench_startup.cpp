@@ -15,6 +15,7 @@
 // at start-up.
 #include "BenchArgs.h"
 #include "BenchGame.h"
+#include "app/PictureCounts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -275,9 +276,9 @@ int main(int argc, char** argv)
                 bench::percentile(shown, 100), runs, bench::median(mapped));
     if (photos) {
         // Start-up decodes preview 0 for the settings screen's own load, then
-        // the ten previews of the menu's load, at the preview's size.
+        // every preview of the menu's load, at the preview's size.
         QStringList files = {QDir(copy.path()).filePath(QStringLiteral("img1/n0.jpg"))};
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < Module1::PicturesPerFolder; ++i)
             files << QDir(copy.path()).filePath(QStringLiteral("img1/n%1.jpg").arg(i));
         const bench::DecodeTimes d = bench::timeDecodes(files, QSize(49, 49), 1);
         const int cores = std::max(1, QThread::idealThreadCount());
