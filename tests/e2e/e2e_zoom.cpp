@@ -153,7 +153,10 @@ void E2eZoom::clicksAtZoomedPlaces()
 {
     game_->click(thumbnail(6));
     QVERIFY(game_->waitForColour(BigPicture, fixtureColour(1, 6), 5000));
-    QVERIFY(!near(game_->pixel(CornerTopLeft), fixtureColour(2, 3), 20));
+    // The landed corners are emptied, so the new picture shows through them.
+    // Waited for, not read once: a frame this large reaches the X server in
+    // several pieces, and a read can fall between them.
+    QVERIFY(game_->waitForColour(CornerTopLeft, fixtureColour(1, 6), 5000));
     game_->click(SlotStart);
     QVERIFY2(waitForSpin(*game_), "すたーと at its zoomed place started no spin");
     game_->click(BigPicture);
