@@ -121,6 +121,36 @@ private slots:
     void wholePlayIsHeard();
 };
 
+// Plays the drum on `player` and waits until the monitor has heard it and
+// then heard silence again.
+static bool drumHeardToItsEnd(MciPlayer& player, PulseKit::MonitorRecorder& recorder)
+{
+    const CueTone& don = cueTones()[3];
+    const int frame = recorder.rate() * FrameMs / 1000;
+    qint64 from = recorder.sampleCount();
+    const auto lastFrameHasDrum = [&] {
+        const std::vector<float> all = recorder.samples();
+        if (qint64(all.size()) < from + frame)
+            return std::optional<bool>();
+        return std::optional<bool>(PulseKit::toneLevel(all.data() + all.size() - frame, frame, don.hz, recorder.rate()) > 0.05);
+    };
+    PlayCue(player, don.file);
+    QElapsedTimer clock;
+    clock.start();
+    bool heard = false;
+    while (clock.elapsed() < 20000) {
+        QTest::qWait(FrameMs);
+        const std::optional<bool> drum = lastFrameHasDrum();
+        if (!drum)
+            continue;
+        if (*drum)
+            heard = true;
+        else if (heard)
+            return true;
+    }
+    return false;
+}
+
 void TestSoundOutput::wholePlayIsHeard()
 {
     if (!PulseKit::serverReachable())
@@ -145,6 +175,12 @@ void TestSoundOutput::wholePlayIsHeard()
     SetPlayerFactory([sinkId] { return std::make_unique<AudioPlayer>(sinkId); });
     auto p1 = MakePlayer(), p2 = MakePlayer(), p3 = MakePlayer();
     SetPlayerFactory({});
+    // A process's first sound connects to the server, which on a busy machine
+    // took longer than the start cue lasts before the stop cue replaced it.
+    // The game makes its players when the slot screen loads, long before the
+    // first すたーと; so here the drum plays to its end first, and the play
+    // below measures the cues, not the connection.
+    QVERIFY2(drumHeardToItsEnd(*p3, recorder), "the warm-up drum did not sound and end");
     const qint64 firstSample = recorder.sampleCount();
     QElapsedTimer clock;
     clock.start();
