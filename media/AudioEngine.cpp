@@ -101,10 +101,10 @@ void Engine::dropContext()
 void Engine::startStream(Voice& v)
 {
     const std::shared_ptr<const DecodedSound> sound = std::exchange(v.pending, nullptr);
-    const Pulse::SampleSpec spec{Pulse::SampleFloat32LE, uint32_t(sound->sampleRate), uint8_t(sound->channels)};
+    const Pulse::SampleSpec format{Pulse::SampleFloat32LE, uint32_t(sound->sampleRate), uint8_t(sound->channels)};
     v.frameBytes = int(sizeof(float)) * sound->channels;
     const auto bytesFor = [&](qint64 us) { return us * sound->sampleRate / 1'000'000 * v.frameBytes; };
-    v.stream = m_pa.stream_new(m_context, "cue", &spec, nullptr);
+    v.stream = m_pa.stream_new(m_context, "cue", &format, nullptr);
     if (!v.stream)
         return;
     const uint32_t tlength = uint32_t(bytesFor(BufferUs));
