@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -167,6 +168,14 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_samples;
+    }
+
+    // The newest `count` samples, or fewer when fewer have arrived.
+    std::vector<float> lastSamples(qint64 count) const
+    {
+        std::lock_guard lock(m_mutex);
+        const qint64 n = std::min<qint64>(count, qint64(m_samples.size()));
+        return std::vector<float>(m_samples.end() - n, m_samples.end());
     }
 
     // First sample that had not yet arrived at `ns`.

@@ -127,12 +127,12 @@ static bool drumHeardToItsEnd(MciPlayer& player, PulseKit::MonitorRecorder& reco
 {
     const CueTone& don = cueTones()[3];
     const int frame = recorder.rate() * FrameMs / 1000;
-    qint64 from = recorder.sampleCount();
+    const qint64 from = recorder.sampleCount();
     const auto lastFrameHasDrum = [&] {
-        const std::vector<float> all = recorder.samples();
-        if (qint64(all.size()) < from + frame)
+        const std::vector<float> last = recorder.lastSamples(frame);
+        if (recorder.sampleCount() < from + frame || qint64(last.size()) < frame)
             return std::optional<bool>();
-        return std::optional<bool>(PulseKit::toneLevel(all.data() + all.size() - frame, frame, don.hz, recorder.rate()) > 0.05);
+        return std::optional<bool>(PulseKit::toneLevel(last.data(), frame, don.hz, recorder.rate()) > 0.05);
     };
     PlayCue(player, don.file);
     QElapsedTimer clock;
