@@ -6,6 +6,8 @@
 #include "media/PictureDecoders.h"
 #include "media/PictureLimits.h"
 
+#include <algorithm>
+#include <bitset>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -88,13 +90,18 @@ void cmykRow(const uchar* in, QRgb* out, int width, bool inverted)
     }
 }
 
-// Everything libjpeg touches lives in `info` or in `out`, which outlive a
-// jump back here; this frame holds no object with a destructor.
-bool run(jpeg_decompress_struct& info, Errors& errors, QByteArrayView data, int denominator, QImage* out,
-         uchar* cmyk)
+int scaledBlockSide(const jpeg_component_info& component)
 {
-    if (setjmp(errors.jump))
-        return false;
+#if JPEG_LIB_VERSION >= 70
+    return std::max(component.DCT_h_scaled_size, component.DCT_v_scaled_size);
+#else
+    return component.DCT_scaled_size;
+#endif
+}
+
+// Reads the header of data and sets up a decode at 1/denominator.
+bool start(jpeg_decompress_struct& info, QByteArrayView data, int denominator)
+{
     jpeg_mem_src(&info, reinterpret_cast<const uchar*>(data.data()), static_cast<unsigned long>(data.size()));
     // No jpeg_save_markers call: libjpeg skips every APPn and COM segment.
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
@@ -105,8 +112,47 @@ bool run(jpeg_decompress_struct& info, Errors& errors, QByteArrayView data, int 
     const bool fourInks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = fourInks ? JCS_CMYK : nativeRgb32();
     jpeg_calc_output_dimensions(&info);
-    if (info.output_width == 0 || info.output_height == 0 || !cmyk)
+    return info.output_width != 0 && info.output_height != 0;
+}
+
+// A component that libjpeg scales down to one pixel a block goes through the
+// 1x1 inverse DCT, which reads nothing but the block's DC coefficient. The
+// AC scans of a progressive file's such components (at 1/8 the luma of a
+// phone photo: most of the file and of its decode time) change no pixel
+// then, so they are left out; `dcOnly` keeps the shortened file.
+bool startWithoutUnreadScans(jpeg_decompress_struct& info, QByteArrayView data, int denominator,
+                             QByteArray* dcOnly)
+{
+    if (!start(info, data, denominator))
         return false;
+    if (!info.progressive_mode)
+        return true;
+    std::bitset<256> unread;
+    for (int c = 0; c < info.num_components; ++c)
+        if (scaledBlockSide(info.comp_info[c]) == 1)
+            unread.set(size_t(info.comp_info[c].component_id));
+    if (unread.none())
+        return true;
+    *dcOnly = JpegWithoutAcScans(data, unread);
+    jpeg_abort_decompress(&info);
+    if (!start(info, *dcOnly, denominator))
+        return false;
+    // Smoothing only guesses the missing AC coefficients of those blocks,
+    // which the 1x1 transform does not read.
+    info.do_block_smoothing = FALSE;
+    return true;
+}
+
+// Everything libjpeg touches lives in `info`, `out`, `cmyk` or `dcOnly`,
+// which outlive a jump back here; this frame holds no object with a destructor.
+bool run(jpeg_decompress_struct& info, Errors& errors, QByteArrayView data, int denominator, QImage* out,
+         uchar* cmyk, QByteArray* dcOnly)
+{
+    if (setjmp(errors.jump))
+        return false;
+    if (!startWithoutUnreadScans(info, data, denominator, dcOnly) || !cmyk)
+        return false;
+    const bool fourInks = info.out_color_space == JCS_CMYK;
     *out = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (out->isNull())
         return false;
@@ -147,7 +193,9 @@ QImage DecodeJpeg(QByteArrayView data, QSize box)
     QImage image;
     const int width = (layout.size.width() + denominator - 1) / denominator;
     QByteArray cmyk(qsizetype(width + 16) * 4, Qt::Uninitialized);
-    const bool ok = run(info, errors, data, denominator, &image, reinterpret_cast<uchar*>(cmyk.data()));
+    QByteArray dcOnly;
+    const bool ok =
+        run(info, errors, data, denominator, &image, reinterpret_cast<uchar*>(cmyk.data()), &dcOnly);
     jpeg_destroy_decompress(&info);
     if (!ok)
         return {};

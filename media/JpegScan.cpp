@@ -170,6 +170,57 @@ JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
     return out;
 }
 
+QByteArray JpegWithoutAcScans(QByteArrayView data, const std::bitset<256>& components)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data.data());
+    const qsizetype n = data.size();
+    QByteArray out;
+    out.reserve(n / 4);
+    qsizetype copied = 0;   // data before this index is in out or dropped
+    qsizetype i = 2;
+    while (i < n) {
+        const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
+        if (!ff)
+            break;
+        const qsizetype start = static_cast<const uchar*>(ff) - p;
+        i = start;
+        while (i < n && p[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            break;
+        const uchar marker = p[i++];
+        if (marker == 0xD9) {
+            out.append(data.sliced(copied, i - copied));
+            return out;
+        }
+        if (marker == 0x00 || standsAlone(marker))
+            continue;
+        if (i + 2 > n)
+            break;
+        const int len = (p[i] << 8) | p[i + 1];
+        if (len < 2 || i + len > n)
+            break;
+        if (marker != 0xDA) {
+            i += len;
+            continue;
+        }
+        // Scan header: count, two bytes a component (id first), then Ss, Se,
+        // Ah/Al. An AC scan has exactly one component.
+        const int count = len > 2 ? p[i + 2] : 0;
+        const qsizetype spectralStart = i + 3 + 2 * qsizetype(count);
+        const bool acScan = count == 1 && spectralStart < i + len && p[spectralStart] != 0
+            && components.test(p[i + 3]);
+        const qsizetype end = skipEntropyData(p, i + len, n);
+        if (acScan) {
+            out.append(data.sliced(copied, start - copied));
+            copied = end;
+        }
+        i = end;
+    }
+    out.append(data.sliced(copied));
+    return out;
+}
+
 // Beyond any bound a caller sets on metadata.
 constexpr qint64 MaxWalkBytes = qint64(1) << 40;
 

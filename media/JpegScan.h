@@ -3,6 +3,7 @@
 // too long or far too much memory on can be refused before decoding.
 #include <QByteArrayView>
 #include <QSize>
+#include <bitset>
 #include <functional>
 
 struct JpegLayout {
@@ -27,6 +28,12 @@ struct JpegLayout {
 // anything appended after it (a second picture, a preview) is not looked at.
 // Stops early, incomplete, once metadataSegments passes stopAfterSegments.
 JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments = 1 << 30);
+
+// A progressive file without the AC scans (spectral start above 0) of the
+// components whose ids are set in `components`: every DC scan, first and
+// refining, and every other segment stay as they are. Meant for a file
+// ScanJpeg walked to its end; the copy ends at the first end-of-image marker.
+QByteArray JpegWithoutAcScans(QByteArrayView data, const std::bitset<256>& components);
 
 // The segments before the first scan, walked by reading only their headers
 // (readAt(offset, count) gives the file's bytes there): a file of hundreds of

@@ -6,12 +6,14 @@
 #include "PictureFixtures.h"
 #include "app/Module1.h"
 #include "media/JpegScan.h"
+#include "media/PictureDecoders.h"
 #include "media/Pictures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@ using namespace Fixtures;
 
 using MakeFile = std::function<bool(const QDir& folder)>;
 Q_DECLARE_METATYPE(MakeFile)
+Q_DECLARE_METATYPE(Encoders::JpegOptions)
 
 namespace {
 
@@ -165,6 +168,9 @@ private slots:
     void heifThumbnailOnlyWhenItFits_data();
     void heifThumbnailOnlyWhenItFits();
     void greyJpeg();
+    void scaledJpegAsLibjpegDecodesIt_data();
+    void scaledJpegAsLibjpegDecodesIt();
+    void acScansLeftOutByComponent();
     void hostileAnswersQuickly_data();
     void hostileAnswersQuickly();
     void brokenProfilesAreQuiet();
@@ -545,6 +551,71 @@ void TestPictures::greyJpeg()
     const QImage picture = LoadPictureFile(path, QSize(40, 40));
     QVERIFY(!picture.isNull());
     QVERIFY(near(picture.pixelColor(20, 20), QColor(200, 200, 200)));
+}
+
+// The loader's JPEG decode, whatever scans it leaves out, gives exactly the
+// pixels of libjpeg's own scaled decode of the whole file (djpeg).
+void TestPictures::scaledJpegAsLibjpegDecodesIt_data()
+{
+    QTest::addColumn<Encoders::JpegOptions>("options");
+    QTest::addColumn<QSize>("box");
+    const QSize eighth(200, 150);   // 1/8 of the 1603x1201 picture
+    QTest::newRow("progressive 4:2:0 at 1/8") << Encoders::JpegOptions {.progressive = true} << eighth;
+    QTest::newRow("progressive 4:2:2 at 1/8") << Encoders::JpegOptions {.progressive = true, .sampling = 422} << eighth;
+    QTest::newRow("progressive 4:4:4 at 1/8") << Encoders::JpegOptions {.progressive = true, .sampling = 444} << eighth;
+    QTest::newRow("progressive grey at 1/8") << Encoders::JpegOptions {.progressive = true, .grey = true} << eighth;
+    QTest::newRow("progressive arithmetic at 1/8")
+        << Encoders::JpegOptions {.progressive = true, .arithmetic = true} << eighth;
+    QTest::newRow("progressive with restarts at 1/8")
+        << Encoders::JpegOptions {.progressive = true, .restartRows = 3} << eighth;
+    QTest::newRow("progressive 4:2:0 at 1/4") << Encoders::JpegOptions {.progressive = true} << QSize(400, 300);
+    QTest::newRow("progressive 4:4:4 at 1/2")
+        << Encoders::JpegOptions {.progressive = true, .sampling = 444} << QSize(800, 600);
+    QTest::newRow("baseline 4:2:0 at 1/8") << Encoders::JpegOptions {} << eighth;
+}
+
+void TestPictures::scaledJpegAsLibjpegDecodesIt()
+{
+    QFETCH(Encoders::JpegOptions, options);
+    QFETCH(QSize, box);
+    const QSize size(1603, 1201);
+    const QByteArray file = Encoders::jpeg(noisy(size, FileColour), options);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n0.jpg"));
+    QVERIFY(write(path, file));
+    const int denominator = JpegScaleDenominator(size, box, 1 << 30);
+    QProcess djpeg;
+    djpeg.start(QStringLiteral("djpeg"), {QStringLiteral("-scale"), QStringLiteral("1/%1").arg(denominator), path});
+    QVERIFY2(djpeg.waitForFinished(10000) && djpeg.exitCode() == 0, "djpeg (libjpeg-turbo-progs) must run");
+    const QImage expected = QImage::fromData(djpeg.readAllStandardOutput()).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!expected.isNull());
+
+    const QImage picture = DecodeJpeg(file, box);
+
+    QCOMPARE(picture.size(), expected.size());
+    QVERIFY(picture.convertToFormat(QImage::Format_RGB32) == expected);
+}
+
+void TestPictures::acScansLeftOutByComponent()
+{
+    // libjpeg's simple progression: 10 scans, 4 of them AC scans of the luma
+    // (component 1) and 2 for each chroma component.
+    const QByteArray file = Encoders::jpeg(noisy(QSize(640, 480), FileColour), {.progressive = true});
+    const JpegLayout whole = ScanJpeg(file);
+    QCOMPARE(whole.scans, 10);
+    std::bitset<256> luma;
+    luma.set(1);
+    std::bitset<256> all;
+    all.set(1).set(2).set(3);
+
+    const JpegLayout withoutLuma = ScanJpeg(JpegWithoutAcScans(file, luma));
+    const JpegLayout dcOnly = ScanJpeg(JpegWithoutAcScans(file, all));
+
+    QVERIFY(withoutLuma.complete && dcOnly.complete);
+    QCOMPARE(withoutLuma.scans, 6);
+    QCOMPARE(dcOnly.scans, 2);   // the first DC scan and its refinement
+    QVERIFY(dcOnly.entropyBytes < withoutLuma.entropyBytes && withoutLuma.entropyBytes < whole.entropyBytes);
+    QCOMPARE(JpegWithoutAcScans(file, {}), file);
 }
 
 void TestPictures::hostileAnswersQuickly_data()
