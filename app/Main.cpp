@@ -2,6 +2,8 @@
 #include "app/Module1.h"
 #include "app/PictureCounts.h"
 #include "app/Screens.h"
+#include "media/Pictures.h"
+#include "media/PicturesAhead.h"
 #include "settings/ApplyRules.h"
 #include "settings/SettingsForm.h"
 
@@ -20,6 +22,14 @@ void StartUp(const QString& exeDir)
     AppDir = DirWithSeparator(exeDir);
     PictureFolderNo = 1;
     PictureDir = FolderPath(PictureFolderNo);
+    // Start-up shows eleven previews: preview 0 at the settings screen's own
+    // load (its range boxes are still blank), then the menu's ten. Their
+    // decodes begin now, so that building the screens and decoding share the
+    // cores; each load below still puts its pictures in its own order.
+    PicturesAhead previews;
+    previews.expect(PicturePath(PictureDir, 0), SettingsForm::PreviewDecodeSize());
+    for (int i = 0; i < PicturesPerFolder; ++i)
+        previews.expect(PicturePath(PictureDir, qint16(i)), SettingsForm::PreviewDecodeSize());
     // The first touch of the settings screen loads it, hidden, before the write.
     Screens::settings()->Text1(3).setText(SettingDefaults::TopRow);
     TopRowFolderNo = 2;

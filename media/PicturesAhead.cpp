@@ -29,7 +29,32 @@ void PicturesAhead::expect(PictureHolder& box, const QString& path)
     DecodePool& pool = DecodePool::shared();
     if (pool.threads() == 0)
         return;
-    coming_.push_back({&box, pool.decode(CurrentPictureLoader(), path, box.decodeSize())});
+    const QSize size = box.decodeSize();
+    std::shared_ptr<DecodeJob> job = takeOver(path, size);
+    coming_.push_back({&box, job ? std::move(job) : pool.decode(CurrentPictureLoader(), path, size)});
+}
+
+void PicturesAhead::expect(const QString& path, QSize size)
+{
+    DecodePool& pool = DecodePool::shared();
+    if (pool.threads() > 0)
+        coming_.push_back({nullptr, pool.decode(CurrentPictureLoader(), path, size)});
+}
+
+std::shared_ptr<DecodeJob> PicturesAhead::takeOver(const QString& path, QSize size)
+{
+    for (PicturesAhead* owner : living()) {
+        std::vector<Coming>& coming = owner->coming_;
+        const auto free = std::find_if(coming.begin(), coming.end(), [&](const Coming& c) {
+            return !c.box && c.job->path() == path && c.job->size() == size;
+        });
+        if (free != coming.end()) {
+            std::shared_ptr<DecodeJob> job = std::move(free->job);
+            coming.erase(free);
+            return job;
+        }
+    }
+    return nullptr;
 }
 
 void PicturesAhead::plan(PictureHolder& box, const QStringList& paths)

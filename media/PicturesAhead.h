@@ -20,8 +20,14 @@ public:
     PicturesAhead& operator=(const PicturesAhead&) = delete;
 
     // Decodes `path` for the next PutPicture into `box` that is not already
-    // served by an earlier expect(). Nothing happens when the pool has no workers.
+    // served by an earlier expect(). Nothing happens when the pool has no
+    // workers. A decode of the same file and size that a living PicturesAhead
+    // began for no box yet is taken over instead of starting another.
     void expect(PictureHolder& box, const QString& path);
+    // Decodes `path` at `size` for a box that does not exist yet: the first
+    // expect() of a box for that file at that size takes it over. What no
+    // box has taken when this object goes is dropped.
+    void expect(const QString& path, QSize size);
     // The files `box` shows next, nearest first: decodes under way for the
     // leading ones are kept, the rest dropped, the missing ones queued.
     void plan(PictureHolder& box, const QStringList& paths);
@@ -35,10 +41,12 @@ public:
 
 private:
     struct Coming {
-        PictureHolder* box;
+        PictureHolder* box;   // null until a box takes it over
         std::shared_ptr<DecodeJob> job;
     };
     void dropFor(PictureHolder& box);
+    // A decode for no box yet of that file at that size, removed from its owner.
+    static std::shared_ptr<DecodeJob> takeOver(const QString& path, QSize size);
     void forget(std::shared_ptr<DecodeJob> job);
 
     std::vector<Coming> coming_;                      // in the order expected

@@ -12,6 +12,7 @@
 #include "settings/ApplyRules.h"
 #include "settings/TextValue.h"
 
+#include <QApplication>
 #include <algorithm>
 
 using namespace Module1;
@@ -21,8 +22,14 @@ namespace {
 
 constexpr quint32 HintColor = 0x008080FF;
 constexpr quint32 HighlightedFolder = 0x008080FF;
+constexpr int PreviewSide = 735;   // twips, square
 
 } // namespace
+
+QSize SettingsForm::PreviewDecodeSize()
+{
+    return (QSizeF(forms::px(PreviewSide), forms::px(PreviewSide)) * qApp->devicePixelRatio()).toSize();
+}
 
 SettingsForm::SettingsForm()
     : forms::Form(QStringLiteral("設定"), QStringLiteral("設定"), 8550, 7620, forms::SysButtonFace)
@@ -74,7 +81,8 @@ SettingsForm::SettingsForm()
     for (int i = 0; i < PicturesPerFolder; ++i) {
         const int k = i < 5 ? i : i - 5;
         const int top = i < 5 ? 4800 : 6000;
-        Image1.add(new forms::PictureBox(this, QStringLiteral("Image1(%1)").arg(i), {1920 + 960 * k, top, 735, 735}));
+        Image1.add(new forms::PictureBox(this, QStringLiteral("Image1(%1)").arg(i),
+                                         {1920 + 960 * k, top, PreviewSide, PreviewSide}));
         auto* name = new forms::Label(this, QStringLiteral("Label2(%1)").arg(i), {1920 + 960 * k, top + 840, 495, 255},
                                       QStringLiteral("n%1.jpg").arg(i));
         // The file name is a little wider than the room before its check box

@@ -30,6 +30,10 @@ public:
     void Command3_Click();           // checks and applies the edit boxes
     void Command1_Click();           // back to the slot screen
 
+    // The size a preview's picture is decoded at while the screen is not
+    // zoomed; known before the screen exists.
+    static QSize PreviewDecodeSize();
+
     void LoadPreview(int i);
     void ResetPreviews();
     void ShowPreviewRange();

@@ -90,6 +90,7 @@ private slots:
     void anotherFileDropsWhatWasDecoded_data();
     void anotherFileDropsWhatWasDecoded();
     void planKeepsOnlyWhatStillComes();
+    void decodeBegunBeforeItsBoxServesOneBox();
     void failedDecodeFallsBackAtItsDisplay();
     void endingWaitsForTheDecodeUnderWay();
     void stoppedPoolStartsNothing();
@@ -190,6 +191,39 @@ void TestDecodeAhead::planKeepsOnlyWhatStillComes()
     ahead.plan(box, {});
     QVERIFY(PutPicture(box, QStringLiteral("/p/7.jpg")));
     QCOMPARE(loader.readsOf(QStringLiteral("/p/7.jpg")), 2);
+}
+
+void TestDecodeAhead::decodeBegunBeforeItsBoxServesOneBox()
+{
+    ThreadedLoader loader;
+    FakePictureHolder first({4, 4}), second({4, 4}), larger({8, 8});
+    {
+        PicturesAhead early;
+        early.expect(QStringLiteral("/p/a.jpg"), {4, 4});
+        early.expect(QStringLiteral("/p/b.jpg"), {4, 4});
+        early.expect(QStringLiteral("/p/c.jpg"), {4, 4});
+        loader.finished.acquire(3);
+        {
+            PicturesAhead load;
+            load.expect(first, QStringLiteral("/p/a.jpg"));    // takes a's decode over
+            load.expect(second, QStringLiteral("/p/a.jpg"));   // a is taken: a decode of its own
+            load.expect(larger, QStringLiteral("/p/b.jpg"));   // b's decode has another size
+            QVERIFY(PutPicture(first, QStringLiteral("/p/a.jpg")));
+            QVERIFY(PutPicture(second, QStringLiteral("/p/a.jpg")));
+            QVERIFY(PutPicture(larger, QStringLiteral("/p/b.jpg")));
+        }
+        QCOMPARE(first.picture().text(QStringLiteral("read")), QStringLiteral("1"));
+        QCOMPARE(loader.readsOf(QStringLiteral("/p/a.jpg")), 2);
+        QCOMPARE(larger.picture().size(), QSize(8, 8));
+        // A display with no expect() never takes a decode made for no box.
+        QVERIFY(PutPicture(second, QStringLiteral("/p/c.jpg")));
+        QCOMPARE(loader.readsOf(QStringLiteral("/p/c.jpg")), 2);
+    }
+    // What no box took went with its PicturesAhead.
+    PicturesAhead later;
+    later.expect(first, QStringLiteral("/p/b.jpg"));
+    QVERIFY(PutPicture(first, QStringLiteral("/p/b.jpg")));
+    QCOMPARE(loader.readsOf(QStringLiteral("/p/b.jpg")), 3);
 }
 
 void TestDecodeAhead::failedDecodeFallsBackAtItsDisplay()
