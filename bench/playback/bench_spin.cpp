@@ -39,7 +39,7 @@ struct Options {
     QString csv = QStringLiteral("spin-intervals.csv");
     QString plot = QStringLiteral("spin-intervals.png");
     bool silent = false;
-    QString format = QStringLiteral("jpeg");   // img1/'s photos: jpeg, heic or webp
+    QString format = QStringLiteral("jpeg");   // img1/'s photos: jpeg, jpeg444, heic or webp
     int megapixels = 12;
     bool progressive = false;
     bool fullScreen = false; // the slot screen zoomed to fill the X screen
@@ -49,13 +49,13 @@ Options parse(const QStringList& args)
 {
     Options o;
     Args("bench_spin [--runs N] [--seconds S] [--csv FILE] [--plot FILE.png] [--silent]\n"
-         "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|heic|webp] [--fullscreen]")
+         "                  [--megapixels 12|24|50] [--progressive] [--format jpeg|jpeg444|heic|webp] [--fullscreen]")
         .number("--runs", o.runs)
         .number("--seconds", o.seconds)
         .text("--csv", o.csv)
         .text("--plot", o.plot)
         .flag("--silent", o.silent)
-        .text("--format", o.format, {QStringLiteral("jpeg"), QStringLiteral("heic"), QStringLiteral("webp")})
+        .text("--format", o.format, {QStringLiteral("jpeg"), QStringLiteral("jpeg444"), QStringLiteral("heic"), QStringLiteral("webp")})
         .number("--megapixels", o.megapixels)
         .flag("--progressive", o.progressive)
         .flag("--fullscreen", o.fullScreen)
@@ -64,15 +64,18 @@ Options parse(const QStringList& args)
 }
 
 // img1/n0.jpg ... n9.jpg rewritten with the same photo-like pictures in
-// another format, as a phone (HEIC) or a browser (WebP) saves them; their
-// total size.
-qint64 reencodeImg1(const QString& root, const QString& format)
+// another format, as a phone (HEIC) or a browser (WebP) saves them, or as a
+// JPEG without chroma subsampling (4:4:4, as editors save at high quality);
+// their total size.
+qint64 reencodeImg1(const QString& root, const QString& format, bool progressive)
 {
     qint64 total = 0;
     for (int i = 0; i < Module1::PicturesPerFolder; ++i) {
         const QImage photo = photoLike({4000, 3000}, quint32(i + 1));
         const QByteArray bytes = format == QStringLiteral("heic")
             ? Encoders::heif(photo, Encoders::HeifCodec::Hevc, 1, {}, 0, 50)
+            : format == QStringLiteral("jpeg444")
+            ? Encoders::jpeg(photo, {.progressive = progressive, .sampling = 444, .quality = 92})
             : Encoders::webp(photo, false, 80);
         QFile file(QStringLiteral("%1/img1/n%2.jpg").arg(root).arg(i));
         if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
@@ -302,7 +305,7 @@ int main(int argc, char** argv)
                 double(folder.bytesInImg1()) / Module1::PicturesPerFolder / 1e6);
 
     if (options.format != QStringLiteral("jpeg")) {
-        const qint64 bytes = reencodeImg1(folder.path(), options.format);
+        const qint64 bytes = reencodeImg1(folder.path(), options.format, options.progressive);
         std::printf("img1/ rewritten as %s (names kept): %.1f MB on average\n", qPrintable(options.format),
                     double(bytes) / Module1::PicturesPerFolder / 1e6);
     }
