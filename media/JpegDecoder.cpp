@@ -1,6 +1,7 @@
 // JPEG through libjpeg directly, so that we choose the scale, keep libjpeg
 // from saving any marker (metadata bombs cost nothing but our own walk) and
 // bound its memory.
+#include "media/JpegCoefficients.h"
 #include "media/JpegScan.h"
 #include "media/Orientation.h"
 #include "media/PictureDecoders.h"
@@ -190,6 +191,7 @@ QImage DecodeJpeg(QByteArrayView data, QSize box)
     errors.base.emit_message = warn;
     errors.base.output_message = quiet;
     jpeg_create_decompress(&info);
+    WarmCoefficients coefficients(info);
     QImage image;
     const int width = (layout.size.width() + denominator - 1) / denominator;
     QByteArray cmyk(qsizetype(width + 16) * 4, Qt::Uninitialized);

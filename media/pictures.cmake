@@ -25,6 +25,8 @@ add_library(pp_pictures STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PictureFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureFile.h
   ${CMAKE_CURRENT_LIST_DIR}/JpegScan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JpegCoefficients.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JpegCoefficients.h
   ${CMAKE_CURRENT_LIST_DIR}/JpegScan.h)
 find_package(Threads REQUIRED)
 target_link_libraries(pp_pictures PUBLIC pp_shell_core pp_ports Qt6::Gui Threads::Threads
