@@ -104,6 +104,52 @@ qsizetype skipEntropyData(const uchar* p, qsizetype i, qsizetype n)
     return n;
 }
 
+// One marker segment met by walkSegments.
+struct Segment {
+    uchar marker;
+    qsizetype start;       // the first 0xFF before the marker
+    qsizetype at;          // the segment's length field (for the end-of-image marker: just after it)
+    int length;            // what the length field says (0 for the end-of-image marker)
+    qsizetype next;        // after the segment and, for a scan, its coded data
+};
+
+// Calls visit(segment) for each marker segment after the start-of-image
+// marker, up to and including the end-of-image marker, until visit returns
+// false or the data ends or breaks. Stray bytes between segments are
+// skipped, as libjpeg does; markers that stand alone are passed over.
+template <class Visit>
+void walkSegments(const uchar* p, qsizetype n, Visit visit)
+{
+    qsizetype i = 2;
+    while (i < n) {
+        const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
+        if (!ff)
+            return;
+        const qsizetype start = static_cast<const uchar*>(ff) - p;
+        i = start;
+        while (i < n && p[i] == 0xFF)
+            ++i;
+        if (i >= n)
+            return;
+        const uchar marker = p[i++];
+        if (marker == 0xD9) {
+            visit(Segment{marker, start, i, 0, i});
+            return;
+        }
+        if (marker == 0x00 || standsAlone(marker))
+            continue;
+        if (i + 2 > n)
+            return;
+        const int len = (p[i] << 8) | p[i + 1];
+        if (len < 2 || i + len > n)
+            return;
+        const qsizetype next = marker == 0xDA ? skipEntropyData(p, i + len, n) : i + len;
+        if (!visit(Segment{marker, start, i, len, next}))
+            return;
+        i = next;
+    }
+}
+
 } // namespace
 
 JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
@@ -114,57 +160,37 @@ JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
     const qsizetype n = data.size();
     if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
         return out;
-    qsizetype i = 2;
-    while (i < n) {
-        if (p[i] != 0xFF) {
-            // Stray bytes between segments: libjpeg skips them too.
-            const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
-            if (!ff)
-                break;
-            i = static_cast<const uchar*>(ff) - p;
-        }
-        while (i < n && p[i] == 0xFF)
-            ++i;
-        if (i >= n)
-            break;
-        const uchar marker = p[i++];
-        if (marker == 0xD9) {
+    walkSegments(p, n, [&](const Segment& s) {
+        if (s.marker == 0xD9) {
             out.complete = out.scans > 0;
-            break;
+            return false;
         }
-        if (marker == 0x00 || standsAlone(marker))
-            continue;
-        if (i + 2 > n)
-            break;
-        const int len = (p[i] << 8) | p[i + 1];
-        if (len < 2 || i + len > n)
-            break;
         ++out.segments;
-        if (isFrameHeader(marker) && !readFrame(p + i + 2, len - 2, marker, out, comps)) {
+        const uchar* body = p + s.at + 2;
+        const int bodyLength = s.length - 2;
+        if (isFrameHeader(s.marker) && !readFrame(body, bodyLength, s.marker, out, comps)) {
             out.size = QSize();
-            break;
+            return false;
         }
-        if (isMetadata(marker)) {
+        if (isMetadata(s.marker)) {
             if (++out.metadataSegments > stopAfterSegments)
-                break;
-            out.metadataBytes += len;
-            if (marker == 0xE1 && out.exifOffset < 0 && len >= 8 && std::memcmp(p + i + 2, "Exif\0\0", 6) == 0) {
-                out.exifOffset = i + 8;
-                out.exifLength = len - 8;
+                return false;
+            out.metadataBytes += s.length;
+            if (s.marker == 0xE1 && out.exifOffset < 0 && s.length >= 8
+                && std::memcmp(body, "Exif\0\0", 6) == 0) {
+                out.exifOffset = s.at + 8;
+                out.exifLength = s.length - 8;
             }
         }
-        if (marker == 0xDA) {
+        if (s.marker == 0xDA) {
             if (out.size.isEmpty())
-                break;
+                return false;
             ++out.scans;
-            out.blockScans += scanBlocks(p + i + 2, len - 2, comps);
-            const qsizetype start = i + len;
-            i = skipEntropyData(p, start, n);
-            out.entropyBytes += i - start;
-        } else {
-            i += len;
+            out.blockScans += scanBlocks(body, bodyLength, comps);
+            out.entropyBytes += s.next - (s.at + s.length);
         }
-    }
+        return true;
+    });
     if (out.size.isEmpty())
         out.complete = false;
     return out;
@@ -173,50 +199,26 @@ JpegLayout ScanJpeg(QByteArrayView data, int stopAfterSegments)
 QByteArray JpegWithoutAcScans(QByteArrayView data, const std::bitset<256>& components)
 {
     const auto* p = reinterpret_cast<const uchar*>(data.data());
-    const qsizetype n = data.size();
     QByteArray out;
-    out.reserve(n / 4);
-    qsizetype copied = 0;   // data before this index is in out or dropped
-    qsizetype i = 2;
-    while (i < n) {
-        const void* ff = std::memchr(p + i, 0xFF, size_t(n - i));
-        if (!ff)
-            break;
-        const qsizetype start = static_cast<const uchar*>(ff) - p;
-        i = start;
-        while (i < n && p[i] == 0xFF)
-            ++i;
-        if (i >= n)
-            break;
-        const uchar marker = p[i++];
-        if (marker == 0xD9) {
-            out.append(data.sliced(copied, i - copied));
-            return out;
-        }
-        if (marker == 0x00 || standsAlone(marker))
-            continue;
-        if (i + 2 > n)
-            break;
-        const int len = (p[i] << 8) | p[i + 1];
-        if (len < 2 || i + len > n)
-            break;
-        if (marker != 0xDA) {
-            i += len;
-            continue;
+    out.reserve(data.size() / 4);
+    qsizetype copied = 0;   // data before this index is in out or left out
+    walkSegments(p, data.size(), [&](const Segment& s) {
+        if (s.marker == 0xD9) {
+            out.append(data.sliced(copied, s.next - copied));
+            copied = data.size();
+            return false;
         }
         // Scan header: count, two bytes a component (id first), then Ss, Se,
         // Ah/Al. An AC scan has exactly one component.
-        const int count = len > 2 ? p[i + 2] : 0;
-        const qsizetype spectralStart = i + 3 + 2 * qsizetype(count);
-        const bool acScan = count == 1 && spectralStart < i + len && p[spectralStart] != 0
-            && components.test(p[i + 3]);
-        const qsizetype end = skipEntropyData(p, i + len, n);
-        if (acScan) {
-            out.append(data.sliced(copied, start - copied));
-            copied = end;
+        const qsizetype count = s.length > 2 ? p[s.at + 2] : 0;
+        const qsizetype spectralStart = s.at + 3 + 2 * count;
+        if (s.marker == 0xDA && count == 1 && spectralStart < s.at + s.length && p[spectralStart] != 0
+            && components.test(p[s.at + 3])) {
+            out.append(data.sliced(copied, s.start - copied));
+            copied = s.next;
         }
-        i = end;
-    }
+        return true;
+    });
     out.append(data.sliced(copied));
     return out;
 }
