@@ -274,6 +274,8 @@ void TestPictures::putPicture_data()
          bytes("n3.jpg", Encoders::jpeg(solid(QSize(64, 48), FileColour), {.progressive = true, .cmyk = true})), true},
         {"progressive 4:4:4 12 MP", bytes("n3.jpg", large(12, {.progressive = true, .sampling = 444})), true},
         {"progressive 24 MP", bytes("n3.jpg", large(24, {.progressive = true})), true},
+        // 144 MB of coefficients: more than a decoding thread keeps between decodes.
+        {"progressive 4:4:4 24 MP", bytes("n3.jpg", large(24, {.progressive = true, .sampling = 444})), true},
         // Arithmetic coding spends far less than a bit on a block of one colour.
         {"arithmetic-coded progressive 12 MP of one colour",
          bytes("n3.jpg", large(12, {.progressive = true, .arithmetic = true})), true},
