@@ -203,6 +203,8 @@ void TestDecodeAhead::decodeBegunBeforeItsBoxServesOneBox()
         early.expect(QStringLiteral("/p/b.jpg"), {4, 4});
         early.expect(QStringLiteral("/p/c.jpg"), {4, 4});
         loader.finished.acquire(3);
+        // The two workers may read the three files in any order.
+        const QString earlyRead = QString::number(loader.reads.indexOf(QStringLiteral("/p/a.jpg")) + 1);
         {
             PicturesAhead load;
             load.expect(first, QStringLiteral("/p/a.jpg"));    // takes a's decode over
@@ -212,7 +214,7 @@ void TestDecodeAhead::decodeBegunBeforeItsBoxServesOneBox()
             QVERIFY(PutPicture(second, QStringLiteral("/p/a.jpg")));
             QVERIFY(PutPicture(larger, QStringLiteral("/p/b.jpg")));
         }
-        QCOMPARE(first.picture().text(QStringLiteral("read")), QStringLiteral("1"));
+        QCOMPARE(first.picture().text(QStringLiteral("read")), earlyRead);
         QCOMPARE(loader.readsOf(QStringLiteral("/p/a.jpg")), 2);
         QCOMPARE(larger.picture().size(), QSize(8, 8));
         // A display with no expect() never takes a decode made for no box.
