@@ -26,10 +26,11 @@ void StartUp(const QString& exeDir)
     // load (its range boxes are still blank), then the menu's ten. Their
     // decodes begin now, so that building the screens and decoding share the
     // cores; each load below still puts its pictures in its own order.
+    const QSize previewSize = SettingsForm::PreviewDecodeSize();
     PicturesAhead previews;
-    previews.expect(PicturePath(PictureDir, 0), SettingsForm::PreviewDecodeSize());
+    previews.expect(PicturePath(PictureDir, 0), previewSize);
     for (int i = 0; i < PicturesPerFolder; ++i)
-        previews.expect(PicturePath(PictureDir, qint16(i)), SettingsForm::PreviewDecodeSize());
+        previews.expect(PicturePath(PictureDir, qint16(i)), previewSize);
     // The first touch of the settings screen loads it, hidden, before the write.
     Screens::settings()->Text1(3).setText(SettingDefaults::TopRow);
     TopRowFolderNo = 2;
